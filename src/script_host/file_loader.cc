@@ -1,0 +1,59 @@
+#include "src/script_host/file_loader.h"
+
+#include <unicode/unistr.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace js_manager_nested {
+namespace {
+
+bool StartsWith(const std::string& s, const char* prefix, size_t n) {
+  return s.size() >= n && std::memcmp(s.data(), prefix, n) == 0;
+}
+
+std::string Decode(const std::string& bytes) {
+  struct Bom {
+    const char* mark;
+    size_t size;
+    const char* codepage;
+  };
+  // Longest marks first: the UTF-32LE mark begins with the UTF-16LE one.
+  static constexpr Bom kBoms[] = {
+      {"\xFF\xFE\x00\x00", 4, "UTF-32LE"}, {"\x00\x00\xFE\xFF", 4, "UTF-32BE"},
+      {"\xEF\xBB\xBF", 3, nullptr},        {"\xFF\xFE", 2, "UTF-16LE"},
+      {"\xFE\xFF", 2, "UTF-16BE"},
+  };
+  for (const Bom& bom : kBoms) {
+    if (!StartsWith(bytes, bom.mark, bom.size)) continue;
+    if (!bom.codepage) return bytes.substr(bom.size);
+    icu::UnicodeString text(bytes.data() + bom.size, static_cast<int32_t>(bytes.size() - bom.size), bom.codepage);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+bool FileLoader::FileExists(const std::string& filepath) {
+  std::error_code ec;
+  return !filepath.empty() && std::filesystem::is_regular_file(filepath, ec);
+}
+
+std::optional<std::string> FileLoader::ReadFile(const std::string& filepath, std::string& debugpath) {
+  debugpath = filepath;
+  if (!FileExists(filepath)) return std::nullopt;
+  std::ifstream in(filepath, std::ios::binary);
+  if (!in) throw std::runtime_error("Could not read file " + filepath + ": " + std::strerror(errno));
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error("Could not read file " + filepath + ": " + std::strerror(errno));
+  return Decode(bytes);
+}
+
+}  // namespace js_manager_nested
