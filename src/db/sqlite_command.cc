@@ -1,0 +1,159 @@
+#include "src/db/sqlite_command.h"
+
+#include <mutex>
+#include <type_traits>
+
+#include "src/db/db_errors.h"
+#include "src/db/sqlite3_internal.h"
+#include "src/db/sqlite_connection.h"
+#include "src/db/sqlite_exception.h"
+#include "src/db/sqlite_reader.h"
+
+namespace {
+
+using Stmt = SQLite3::StmtHandle;
+
+void BindText(Stmt stmt, int32_t index, const std::string& text) {
+  // An explicit length keeps a U+0000 inside the text.
+  sqlite3_internal::BindTextUtf8(stmt, index, text.data(), static_cast<int32_t>(text.size()),
+                                 sqlite3_internal::Transient());
+}
+
+// The value's type name as the error message gives it.
+std::string TypeName(const SQLiteValue& value) {
+  if (const auto* u = std::get_if<UnsupportedValue>(&value)) return u->typeName;
+  return "value";
+}
+
+}  // namespace
+
+SQLiteCommand::SQLiteCommand(std::shared_ptr<SQLiteConnection> conn) : _conn(std::move(conn)) {}
+
+void SQLiteCommand::Bind(const std::string& name, SQLiteValue val) {
+  _bindings.push_back(Binding{name, std::move(val), 0});
+}
+
+void SQLiteCommand::Bind(SQLiteValue val) { _bindings.push_back(Binding{std::nullopt, std::move(val), 0}); }
+
+void SQLiteCommand::ClearBind() { _bindings.clear(); }
+
+void SQLiteCommand::BindParameter(Stmt stmt, int32_t index, const SQLiteValue& value) {
+  std::visit(
+      [&](const auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          SQLite3::BindNull(stmt, index);
+        } else if constexpr (std::is_same_v<T, int32_t>) {
+          SQLite3::BindInt(stmt, index, v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          BindText(stmt, index, v);
+        } else if constexpr (std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t> ||
+                             std::is_same_v<T, int8_t> || std::is_same_v<T, int16_t>) {
+          SQLite3::BindInt(stmt, index, static_cast<int32_t>(v));
+        } else if constexpr (std::is_same_v<T, bool>) {
+          SQLite3::BindInt(stmt, index, v ? 1 : 0);
+        } else if constexpr (std::is_same_v<T, uint32_t> || std::is_same_v<T, int64_t>) {
+          SQLite3::BindInt64(stmt, index, static_cast<int64_t>(v));
+        } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+          SQLite3::BindDouble(stmt, index, static_cast<double>(v));
+        } else if constexpr (std::is_same_v<T, Decimal>) {
+          SQLite3::BindDouble(stmt, index, v.ToDouble());
+        } else if constexpr (std::is_same_v<T, TimeSpan>) {
+          SQLite3::BindInt64(stmt, index, v.Ticks());
+        } else if constexpr (std::is_same_v<T, DateTime>) {
+          BindText(stmt, index, v.ToString());
+        } else if constexpr (std::is_same_v<T, DateTimeOffset>) {
+          SQLite3::BindInt64(stmt, index, v.UtcTicks());
+        } else if constexpr (std::is_same_v<T, EnumValue>) {
+          SQLite3::BindInt(stmt, index, static_cast<int32_t>(v.value));
+        } else if constexpr (std::is_same_v<T, Bytes>) {
+          // data() of an empty vector may be null, which would bind NULL: an empty blob stays a blob.
+          static constexpr uint8_t kEmpty = 0;
+          SQLite3::BindBlob(stmt, index, v.empty() ? &kEmpty : v.data(), static_cast<int32_t>(v.size()),
+                            sqlite3_internal::Transient());
+        } else if constexpr (std::is_same_v<T, Guid>) {
+          BindText(stmt, index, v.ToString());
+        } else {
+          static_assert(std::is_same_v<T, UnsupportedValue>);
+          throw NotSupportedError("Cannot store type: " + TypeName(value));
+        }
+      },
+      value);
+}
+
+void SQLiteCommand::BindAll(Stmt stmt) {
+  int32_t next = 1;
+  for (Binding& b : _bindings) {
+    b.Index = b.Name ? SQLite3::BindParameterIndex(stmt, b.Name->c_str()) : next++;
+    BindParameter(stmt, b.Index, b.Value);
+  }
+}
+
+Stmt SQLiteCommand::Prepare() {
+  const Stmt stmt = SQLite3::Prepare2(_conn->Handle(), CommandText);
+  try {
+    BindAll(stmt);
+  } catch (...) {
+    SQLite3::Finalize(stmt);
+    throw;
+  }
+  return stmt;
+}
+
+int32_t SQLiteCommand::ExecuteNonQuery() {
+  SQLite3::Result r;
+  int32_t count = 0;
+  std::string message;
+  {
+    std::lock_guard<SQLiteConnection::PathLock> lock(*_conn->SyncObject());
+    const Stmt stmt = Prepare();
+    r = SQLite3::Step(stmt);
+    SQLite3::Finalize(stmt);
+    const SQLite3::DbHandle db = _conn->Handle();
+    if (r == SQLite3::Result::Done) {
+      count = SQLite3::Changes(db);
+    } else if (r == SQLite3::Result::Error) {
+      message = SQLite3::GetErrmsg(db).value_or("");
+    } else if (r == SQLite3::Result::Constraint) {
+      message = SQLite3::ExtendedErrCode(db) == SQLite3::ExtendedResult::ConstraintNotNull
+                    ? SQLite3::GetErrmsg(db).value_or("")
+                    : "Constraint";
+    }
+  }
+  switch (r) {
+    case SQLite3::Result::Done: return count;
+    case SQLite3::Result::Error:
+    case SQLite3::Result::Constraint: throw SQLiteException::New(r, message);
+    default: throw SQLiteException::New(r, SQLite3::ResultName(r));
+  }
+}
+
+SQLiteValue SQLiteCommand::ExecuteScalar(const std::optional<SQLiteType>& type) {
+  std::lock_guard<SQLiteConnection::PathLock> lock(*_conn->SyncObject());
+  const Stmt stmt = Prepare();
+  try {
+    SQLiteValue value;
+    const SQLite3::Result r = SQLite3::Step(stmt);
+    if (r == SQLite3::Result::Row) {
+      value = SQLiteReader::ReadCol(stmt, 0, SQLite3::ColumnType(stmt, 0), type);
+    } else if (r != SQLite3::Result::Done) {
+      throw SQLiteException::New(r, SQLite3::GetErrmsg(_conn->Handle()).value_or(""));
+    }
+    SQLite3::Finalize(stmt);
+    return value;
+  } catch (...) {
+    SQLite3::Finalize(stmt);
+    throw;
+  }
+}
+
+std::shared_ptr<SQLiteReader> SQLiteCommand::ExecuteReader() {
+  std::lock_guard<SQLiteConnection::PathLock> lock(*_conn->SyncObject());
+  const Stmt stmt = Prepare();
+  try {
+    return std::make_shared<SQLiteReader>(SQLiteReader::Key(), _conn, stmt);
+  } catch (...) {
+    SQLite3::Finalize(stmt);
+    throw;
+  }
+}
