@@ -1,0 +1,170 @@
+#include "platform/engine/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/engine/canvas_group.h"
+#include "platform/engine/collider.h"
+#include "platform/engine/graphic.h"
+#include "platform/engine/image.h"
+#include "platform/engine/text.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/video_player.h"
+
+namespace engine {
+
+std::atomic<Engine*> Engine::current_{nullptr};
+
+namespace {
+std::int64_t ToNanoseconds(double seconds, const char* what) {
+  if (!(seconds > 0) || !std::isfinite(seconds)) throw std::invalid_argument(std::string(what) + " must be positive");
+  return std::llround(seconds * 1e9);
+}
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      main_thread_(std::this_thread::get_id()),
+      log_(main_thread_),
+      settings_(options_.dataPath, log_),
+      resources_(options_.resourcesPath),
+      scenes_(*this),
+      physics_(*this),
+      events_(*this),
+      routines_(*this),
+      random_(options_.randomSeed ? *options_.randomSeed : std::random_device{}()),
+      fixed_delta_ns_(ToNanoseconds(options_.fixedDeltaTime, "fixedDeltaTime")),
+      step_delta_ns_(ToNanoseconds(options_.stepDeltaTime, "stepDeltaTime")) {
+  Engine* expected = nullptr;
+  if (!current_.compare_exchange_strong(expected, this)) {
+    throw std::logic_error("an Engine is already alive; only one may exist at a time");
+  }
+  time_.fixedDeltaTime = static_cast<double>(fixed_delta_ns_) / 1e9;
+
+  types_.Register<Transform>("Transform");
+  types_.Register<RectTransform>("RectTransform");
+  types_.Register<Text>("Text");
+  types_.Register<Image>("Image");
+  types_.Register<CanvasGroup>("CanvasGroup");
+  types_.Register<VideoPlayer>("VideoPlayer");
+  types_.Register<Collider>("Collider");
+  types_.Register<Collider2D>("Collider2D");
+}
+
+Engine::~Engine() {
+  // Objects go first, while this engine is still the current one, so their
+  // OnDisable/OnDestroy can use it.
+  DestroyAllObjects(false);
+  objects_.clear();
+  destroy_queue_.clear();
+  dirty_graphics_.clear();
+  loading_components_.clear();
+  for (auto it = service_order_.rbegin(); it != service_order_.rend(); ++it) services_.erase(*it);
+  hooks_.clear();
+  current_.store(nullptr);
+}
+
+Engine* Engine::Current() noexcept { return current_.load(); }
+
+Engine& Engine::Get() {
+  Engine* e = current_.load();
+  if (!e) throw std::logic_error("no Engine is alive");
+  return *e;
+}
+
+void Engine::RequireMainThread(const char* what) const {
+  if (!IsMainThread()) throw std::logic_error(std::string(what) + " must be called on the engine's main thread");
+}
+
+void Engine::ReportException(const Object& source, const char* hook, const std::string& message) {
+  std::string where = source.TypeName() + "." + hook;
+  const std::string name = source.GetName();
+  if (!name.empty()) where += " on '" + name + "'";
+  log_.Exception(message, where);
+}
+
+void Engine::SetApplicationFocus(bool hasFocus) {
+  RequireMainThread("SetApplicationFocus");
+  for (const auto& c : SnapshotComponents()) {
+    if (c->IsAlive() && c->awake_) InvokeGuarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); });
+  }
+}
+
+void Engine::SetApplicationPause(bool paused) {
+  RequireMainThread("SetApplicationPause");
+  for (const auto& c : SnapshotComponents()) {
+    if (c->IsAlive() && c->awake_) InvokeGuarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+  }
+}
+
+void Engine::ApplicationQuit() {
+  RequireMainThread("ApplicationQuit");
+  for (const auto& c : SnapshotComponents()) {
+    if (c->IsAlive() && c->awake_) InvokeGuarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+  }
+}
+
+int Engine::RandomRange(int minInclusive, int maxExclusive) {
+  if (maxExclusive <= minInclusive) return minInclusive;
+  return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(random_);
+}
+
+std::vector<NetworkInterface> Engine::NetworkInterfaces() const {
+  return options_.networkInterfaces ? options_.networkInterfaces() : SystemNetworkInterfaces();
+}
+
+Engine::HookId Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+  RequireMainThread("AddFrameHook");
+  const HookId id = next_hook_id_++;
+  hooks_.push_back({id, phase, std::move(hook)});
+  return id;
+}
+
+void Engine::RemoveFrameHook(HookId id) {
+  std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void Engine::RunHooks(FramePhase phase) {
+  std::vector<Hook> due;
+  for (const auto& h : hooks_) {
+    if (h.phase == phase) due.push_back(h);
+  }
+  for (const auto& h : due) {
+    const bool still_there = std::any_of(hooks_.begin(), hooks_.end(), [&](const Hook& x) { return x.id == h.id; });
+    if (!still_there) continue;
+    try {
+      h.fn();
+    } catch (const std::exception& e) {
+      log_.Exception(e.what(), "frame hook");
+    } catch (...) {
+      log_.Exception("unknown exception", "frame hook");
+    }
+  }
+}
+
+void Engine::MarkGraphicDirty(const std::shared_ptr<Graphic>& graphic) { dirty_graphics_.push_back(graphic); }
+
+void Engine::RebuildGraphics() {
+  auto dirty = std::move(dirty_graphics_);
+  dirty_graphics_.clear();
+  for (const auto& weak : dirty) {
+    auto g = weak.lock();
+    if (!IsAlive(g)) continue;
+    if (g->IsActiveAndEnabled()) {
+      g->Rebuild();
+    } else {
+      g->dirty_ = false;  // rebuilt when next marked
+    }
+  }
+}
+
+void Application::Quit() {
+  if (Engine* e = Engine::Current()) e->Quit();
+}
+
+std::string Application::Version() { return Engine::Get().Version(); }
+
+std::filesystem::path Application::DataPath() { return Engine::Get().DataPath(); }
+
+}  // namespace engine

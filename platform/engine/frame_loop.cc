@@ -1,0 +1,131 @@
+// The frame loop: stepped and real clocks, and the per-frame passes.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/graphic.h"
+
+namespace engine {
+
+namespace {
+// Frames longer than this are treated as this long, so a stall does not
+// trigger a burst of catch-up fixed steps.
+constexpr std::int64_t kMaximumDeltaNs = 333'333'333;
+
+class FrameScope {
+ public:
+  explicit FrameScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FrameScope() { flag_ = false; }
+  FrameScope(const FrameScope&) = delete;
+  FrameScope& operator=(const FrameScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+}  // namespace
+
+void Engine::Step(std::int64_t frames) { Step(frames, static_cast<double>(step_delta_ns_) / 1e9); }
+
+void Engine::Step(std::int64_t frames, double deltaSeconds) {
+  RequireMainThread("Step");
+  if (in_frame_) throw std::logic_error("Step cannot be called from inside a frame");
+  if (!(deltaSeconds >= 0) || !std::isfinite(deltaSeconds)) throw std::invalid_argument("frame delta must be >= 0");
+  const auto delta_ns = std::llround(deltaSeconds * 1e9);
+  for (std::int64_t i = 0; i < frames; ++i) RunFrame(delta_ns);
+}
+
+void Engine::Run(const RunOptions& options) {
+  RequireMainThread("Run");
+  if (in_frame_) throw std::logic_error("Run cannot be called from inside a frame");
+  using Clock = std::chrono::steady_clock;
+  const auto started = Clock::now();
+  const auto pace = options.targetFrameRate > 0
+                        ? std::chrono::nanoseconds(std::llround(1e9 / options.targetFrameRate))
+                        : std::chrono::nanoseconds(0);
+  auto last = started;
+  std::int64_t frames = 0;
+  while (!quit_requested_.load()) {
+    if (options.maxFrames > 0 && frames >= options.maxFrames) break;
+    const auto now = Clock::now();
+    if (options.maxSeconds > 0 && std::chrono::duration<double>(now - started).count() >= options.maxSeconds) break;
+    std::int64_t delta_ns = frames == 0 ? (pace.count() > 0 ? pace.count() : fixed_delta_ns_)
+                                        : std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
+    delta_ns = std::min(delta_ns, kMaximumDeltaNs);
+    last = now;
+    RunFrame(delta_ns);
+    ++frames;
+    if (pace.count() > 0) std::this_thread::sleep_until(now + pace);
+  }
+  ApplicationQuit();
+}
+
+void Engine::RunFrame(std::int64_t delta_ns) {
+  FrameScope scope(in_frame_);
+  time_ns_ += delta_ns;
+  ++time_.frameCount;
+  time_.deltaTime = static_cast<double>(delta_ns) / 1e9;
+  time_.time = static_cast<double>(time_ns_) / 1e9;
+
+  log_.DeliverQueued();
+  if (scenes_.HasPendingLoad()) scenes_.ApplyPendingLoad();
+  StartPass();
+
+  while (fixed_time_ns_ + fixed_delta_ns_ <= time_ns_) {
+    fixed_time_ns_ += fixed_delta_ns_;
+    ComponentPass("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+    RunHooks(FramePhase::FixedStep);
+    physics_.Step();
+  }
+
+  events_.ProcessInjected();
+  StartPass();
+  ComponentPass("Update", [](Component& c) { c.Update(); });
+  RunHooks(FramePhase::Update);
+  routines_.RunPass();
+  RunHooks(FramePhase::Tweens);
+  ComponentPass("LateUpdate", [](Component& c) { c.LateUpdate(); });
+  RunHooks(FramePhase::LateUpdate);
+  RebuildGraphics();
+  ComponentPass("OnGUI", [](Component& c) { c.OnGUI(); });
+  EndOfFrameDestruction();
+  if (scenes_.HasPendingLoad()) scenes_.ApplyPendingLoad();
+}
+
+std::vector<std::shared_ptr<Component>> Engine::SnapshotComponents() const {
+  std::vector<std::shared_ptr<Component>> out;
+  for (const auto& go : objects_) {
+    if (!go->IsAlive()) continue;
+    out.insert(out.end(), go->components_.begin(), go->components_.end());
+  }
+  return out;
+}
+
+bool Engine::Eligible(const Component& c) { return c.IsAlive() && c.started_ && c.enable_delivered_; }
+
+template <class F>
+void Engine::ComponentPass(const char* hook, F&& fn) {
+  for (const auto& c : SnapshotComponents()) {
+    if (Eligible(*c)) InvokeGuarded(*c, hook, [&] { fn(*c); });
+  }
+}
+
+void Engine::StartPass() {
+  for (const auto& c : SnapshotComponents()) {
+    if (!c->IsAlive() || !c->enable_delivered_ || c->started_) continue;
+    c->started_ = true;
+    InvokeGuarded(*c, "Start", [&] { c->Start(); });
+  }
+}
+
+void Engine::EndOfFrameDestruction() {
+  while (!destroy_queue_.empty()) {
+    auto batch = std::move(destroy_queue_);
+    destroy_queue_.clear();
+    for (const auto& o : batch) DestroyNow(o);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "platform/engine/object.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "platform/engine/engine.h"
+
+namespace engine {
+
+namespace {
+std::int64_t NewId() {
+  Engine* e = Engine::Current();
+  return e ? e->NextInstanceId() : 0;
+}
+}  // namespace
+
+Object::Object(std::string name) : instance_id_(NewId()), name_(std::move(name)) {}
+
+Object::~Object() = default;
+
+std::string Object::GetName() const { return name_; }
+
+void Object::SetName(std::string name) { name_ = std::move(name); }
+
+std::string Object::TypeName() const {
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
+  // Drop namespaces (and template arguments' namespaces stay as written).
+  const auto template_start = name.find('<');
+  const auto last_scope = name.rfind("::", template_start);
+  if (last_scope != std::string::npos) name = name.substr(last_scope + 2);
+  return name;
+}
+
+}  // namespace engine

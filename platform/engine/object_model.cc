@@ -1,0 +1,320 @@
+// The engine's object model: creation, components, activation, parenting,
+// destruction and persistence across scene loads.
+#include <algorithm>
+#include <stdexcept>
+#include <typeinfo>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/transform.h"
+
+namespace engine {
+
+std::shared_ptr<GameObject> Engine::CreateGameObject(std::string name, const std::shared_ptr<GameObject>& parent) {
+  RequireMainThread("CreateGameObject");
+  auto go = std::make_shared<GameObject>(GameObject::Passkey{}, *this, std::move(name));
+  go->scene_ = scenes_.active_.handle;
+  auto transform = std::make_shared<Transform>();
+  transform->game_object_ = go;
+  transform->attached_ = true;
+  go->components_.push_back(transform);
+  objects_.push_back(go);
+  if (loading_depth_ > 0) {
+    transform->deferred_ = true;
+    loading_components_.push_back(transform);
+  } else {
+    WakeAndEnable(*transform);
+  }
+  if (parent) SetParent(*go, parent);
+  return go;
+}
+
+std::vector<std::shared_ptr<GameObject>> Engine::AllGameObjects() const {
+  std::vector<std::shared_ptr<GameObject>> out;
+  for (const auto& go : objects_) {
+    if (go->IsAlive()) out.push_back(go);
+  }
+  return out;
+}
+
+std::shared_ptr<Component> Engine::Attach(const std::shared_ptr<GameObject>& go, std::shared_ptr<Component> c,
+                                          const std::function<void(Component&)>& setup) {
+  RequireMainThread("AddComponent");
+  if (!c) throw std::invalid_argument("AddComponent: null component");
+  if (c->attached_ || !c->IsAlive()) throw std::invalid_argument("AddComponent: the component is already attached");
+  if (!IsAlive(go) || go->destroying_) return nullptr;
+
+  if (dynamic_cast<Transform*>(c.get())) {
+    c = ReplaceTransform(go, std::move(c));
+    if (c && setup) setup(*c);
+    return c;
+  }
+  if (c->OnePerObject()) {
+    for (const auto& existing : go->components_) {
+      if (existing->IsAlive() && typeid(*existing) == typeid(*c)) {
+        log_.Warning("The component " + c->TypeName() + " can't be added because '" + go->GetName() +
+                     "' already contains the same component");
+        return nullptr;
+      }
+    }
+  }
+  c->game_object_ = go;
+  c->attached_ = true;
+  go->components_.push_back(c);
+  InvokeGuarded(*c, "OnAttached", [&] { c->OnAttached(); });
+  if (setup) setup(*c);
+  if (loading_depth_ > 0) {
+    c->deferred_ = true;
+    loading_components_.push_back(c);
+  } else {
+    WakeAndEnable(*c);
+  }
+  return c;
+}
+
+std::shared_ptr<Component> Engine::ReplaceTransform(const std::shared_ptr<GameObject>& go,
+                                                    std::shared_ptr<Component> c) {
+  auto& slot = go->components_.front();
+  // Only a plain Transform can be replaced, and only by a RectTransform.
+  if (typeid(*slot) != typeid(Transform) || typeid(*c) == typeid(Transform)) return nullptr;
+  c->game_object_ = go;
+  c->attached_ = true;
+  c->awake_ = slot->awake_;
+  c->enable_delivered_ = slot->enable_delivered_;
+  c->started_ = slot->started_;
+  c->deferred_ = slot->deferred_;
+  if (c->deferred_) loading_components_.push_back(c);
+  auto old = std::exchange(slot, c);
+  old->MarkDestroyed();
+  InvokeGuarded(*c, "OnAttached", [&] { c->OnAttached(); });
+  return c;
+}
+
+void Engine::WakeAndEnable(Component& c) {
+  auto go = c.GetGameObject();
+  if (!go || !c.IsAlive() || c.deferred_ || !go->active_in_hierarchy_) return;
+  if (!c.awake_) {
+    c.awake_ = true;
+    InvokeGuarded(c, "Awake", [&] { c.Awake(); });
+  }
+  if (c.IsAlive() && c.enabled_ && !c.enable_delivered_ && go->active_in_hierarchy_) {
+    c.enable_delivered_ = true;
+    InvokeGuarded(c, "OnEnable", [&] { c.OnEnable(); });
+  }
+}
+
+void Engine::WakeLoaded() {
+  auto loaded = std::move(loading_components_);
+  loading_components_.clear();
+  std::vector<std::shared_ptr<Component>> live;
+  for (const auto& w : loaded) {
+    if (auto c = w.lock()) {
+      c->deferred_ = false;
+      live.push_back(std::move(c));
+    }
+  }
+  for (const auto& c : live) WakeAndEnable(*c);
+}
+
+void Engine::SetEnabled(Component& c, bool enabled) {
+  if (c.enabled_ == enabled) return;
+  c.enabled_ = enabled;
+  auto go = c.GetGameObject();
+  if (!go || !c.IsAlive() || c.deferred_ || c.destroying_) return;
+  RequireMainThread("SetEnabled");
+  if (enabled) {
+    if (c.awake_ && go->active_in_hierarchy_ && !c.enable_delivered_) {
+      c.enable_delivered_ = true;
+      InvokeGuarded(c, "OnEnable", [&] { c.OnEnable(); });
+    }
+  } else if (c.enable_delivered_) {
+    c.enable_delivered_ = false;
+    InvokeGuarded(c, "OnDisable", [&] { c.OnDisable(); });
+  }
+}
+
+void Engine::SetActive(GameObject& go, bool active) {
+  RequireMainThread("SetActive");
+  if (go.active_self_ == active) return;
+  go.active_self_ = active;
+  if (go.destroying_) return;
+  auto parent = go.GetParent();
+  RefreshHierarchy(go, parent ? parent->active_in_hierarchy_ : true);
+}
+
+void Engine::RefreshHierarchy(GameObject& go, bool parent_active) {
+  const bool now = parent_active && go.active_self_;
+  if (now == go.active_in_hierarchy_) return;
+  go.active_in_hierarchy_ = now;
+  const auto components = go.components_;
+  for (const auto& c : components) {
+    if (!c->IsAlive() || c->destroying_) continue;
+    if (now) {
+      WakeAndEnable(*c);
+    } else if (c->enable_delivered_) {
+      c->enable_delivered_ = false;
+      InvokeGuarded(*c, "OnDisable", [&] { c->OnDisable(); });
+    }
+  }
+  for (const auto& child : go.GetChildren()) RefreshHierarchy(*child, go.active_in_hierarchy_);
+}
+
+void Engine::SetParent(GameObject& go, const std::shared_ptr<GameObject>& parent) {
+  RequireMainThread("SetParent");
+  if (parent && !parent->IsAlive()) throw std::invalid_argument("SetParent: the parent is destroyed");
+  for (auto p = parent; p; p = p->GetParent()) {
+    if (p.get() == &go) throw std::invalid_argument("SetParent: an object cannot be its own ancestor");
+  }
+  auto old = go.GetParent();
+  if (old == parent) return;
+  if (old) {
+    std::erase_if(old->children_, [&](const std::weak_ptr<GameObject>& w) {
+      auto p = w.lock();
+      return !p || p.get() == &go;
+    });
+  }
+  auto self = std::static_pointer_cast<GameObject>(go.shared_from_this());
+  go.parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(self);
+    SetSceneRecursive(go, parent->scene_);
+  }
+  RefreshHierarchy(go, parent ? parent->active_in_hierarchy_ : true);
+}
+
+void Engine::SetSceneRecursive(GameObject& go, int scene) {
+  go.scene_ = scene;
+  for (const auto& child : go.GetChildren()) SetSceneRecursive(*child, scene);
+}
+
+void Engine::Destroy(const std::shared_ptr<Object>& object) { Get().RequestDestroy(object); }
+
+void Engine::DestroyImmediate(const std::shared_ptr<Object>& object) {
+  Engine& e = Get();
+  e.RequireMainThread("DestroyImmediate");
+  if (dynamic_cast<const Transform*>(object.get())) {
+    e.log_.Error("Destroying a Transform is not permitted; destroy its GameObject instead");
+    return;
+  }
+  e.DestroyNow(object);
+}
+
+void Engine::DontDestroyOnLoad(const std::shared_ptr<Object>& object) { Get().KeepAcrossLoads(object); }
+
+void Engine::RequestDestroy(const std::shared_ptr<Object>& object) {
+  RequireMainThread("Destroy");
+  if (!IsAlive(object) || object->pending_destroy_ || object->destroying_) return;
+  if (dynamic_cast<const Transform*>(object.get())) {
+    log_.Error("Destroying a Transform is not permitted; destroy its GameObject instead");
+    return;
+  }
+  object->pending_destroy_ = true;
+  destroy_queue_.push_back(object);
+}
+
+void Engine::DestroyNow(const std::shared_ptr<Object>& object) {
+  if (!IsAlive(object) || object->destroying_) return;
+  if (auto go = std::dynamic_pointer_cast<GameObject>(object)) {
+    DestroyGameObjectNow(go);
+  } else if (auto c = std::dynamic_pointer_cast<Component>(object)) {
+    DestroyComponentNow(c);
+  } else {
+    object->destroying_ = true;
+    object->pending_destroy_ = true;
+    object->MarkDestroyed();
+  }
+}
+
+namespace {
+void CollectTree(const std::shared_ptr<GameObject>& go, std::vector<std::shared_ptr<GameObject>>& out) {
+  out.push_back(go);
+  for (const auto& child : go->GetChildren()) CollectTree(child, out);
+}
+}  // namespace
+
+void Engine::DestroyGameObjectNow(const std::shared_ptr<GameObject>& go) {
+  std::vector<std::shared_ptr<GameObject>> tree;
+  CollectTree(go, tree);
+  std::erase_if(tree, [](const std::shared_ptr<GameObject>& o) { return o->destroying_; });
+  for (const auto& o : tree) {
+    o->destroying_ = true;
+    o->pending_destroy_ = true;
+  }
+  // OnDisable for the whole tree, then OnDestroy for the whole tree.
+  for (const auto& o : tree) {
+    const auto components = o->components_;
+    for (const auto& c : components) {
+      if (c->IsAlive() && !c->destroying_ && c->enable_delivered_) {
+        c->enable_delivered_ = false;
+        InvokeGuarded(*c, "OnDisable", [&] { c->OnDisable(); });
+      }
+    }
+  }
+  for (const auto& o : tree) {
+    const auto components = o->components_;
+    for (const auto& c : components) {
+      if (!c->IsAlive() || c->destroying_) continue;
+      c->destroying_ = true;
+      c->pending_destroy_ = true;
+      if (c->awake_) InvokeGuarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+    }
+  }
+  for (const auto& o : tree) {
+    for (const auto& c : o->components_) {
+      routines_.StopAll(c.get());
+      c->MarkDestroyed();
+    }
+    o->MarkDestroyed();
+  }
+  if (auto parent = go->GetParent()) {
+    std::erase_if(parent->children_, [&](const std::weak_ptr<GameObject>& w) {
+      auto p = w.lock();
+      return !p || p == go;
+    });
+  }
+  std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return !o->IsAlive(); });
+  // Let go of the components (their final drop) but keep the transform so
+  // the dead object still answers GetTransform().
+  for (const auto& o : tree) {
+    o->components_.resize(std::min<std::size_t>(o->components_.size(), 1));
+    o->children_.clear();
+  }
+}
+
+void Engine::DestroyComponentNow(const std::shared_ptr<Component>& c) {
+  if (dynamic_cast<const Transform*>(c.get())) return;  // goes with its object
+  c->destroying_ = true;
+  c->pending_destroy_ = true;
+  if (c->enable_delivered_) {
+    c->enable_delivered_ = false;
+    InvokeGuarded(*c, "OnDisable", [&] { c->OnDisable(); });
+  }
+  if (c->awake_) InvokeGuarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+  routines_.StopAll(c.get());
+  c->MarkDestroyed();
+  if (auto go = c->GetGameObject()) {
+    std::erase_if(go->components_, [&](const std::shared_ptr<Component>& x) { return x == c; });
+  }
+}
+
+void Engine::KeepAcrossLoads(const std::shared_ptr<Object>& object) {
+  RequireMainThread("DontDestroyOnLoad");
+  std::shared_ptr<GameObject> go = std::dynamic_pointer_cast<GameObject>(object);
+  if (!go) {
+    if (auto c = std::dynamic_pointer_cast<Component>(object)) go = c->GetGameObject();
+  }
+  if (!IsAlive(go)) return;
+  SetSceneRecursive(*go->GetRoot(), SceneManager::kPersistentSceneHandle);
+}
+
+void Engine::DestroyAllObjects(bool keep_persistent) {
+  std::vector<std::shared_ptr<GameObject>> roots;
+  for (const auto& go : objects_) {
+    if (go->IsAlive() && !go->GetParent()) roots.push_back(go);
+  }
+  for (const auto& root : roots) {
+    if (keep_persistent && root->scene_ == SceneManager::kPersistentSceneHandle) continue;
+    DestroyNow(root);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "platform/engine/routine_runner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/engine.h"
+
+namespace engine {
+
+RoutineId RoutineRunner::Start(const std::shared_ptr<Component>& owner, std::shared_ptr<Routine> routine) {
+  auto entry = std::make_shared<Entry>();
+  entry->id = next_id_++;
+  entry->owner = owner;
+  entry->key = owner.get();
+  entry->routine = std::move(routine);
+  // Listed before its first step, so a StopAllRoutines inside that step sees it.
+  entries_.push_back(entry);
+  if (!Advance(*entry)) std::erase(entries_, entry);
+  return entry->id;
+}
+
+bool RoutineRunner::Advance(Entry& e) {
+  auto owner = e.owner.lock();
+  e.running = true;
+  bool more = false;
+  YieldInstruction next;
+  try {
+    more = e.routine->MoveNext();
+    if (more) next = e.routine->Current();
+  } catch (const std::exception& ex) {
+    engine_.ReportException(*owner, "routine", ex.what());
+    more = false;
+  } catch (...) {
+    engine_.ReportException(*owner, "routine", "unknown exception");
+    more = false;
+  }
+  e.running = false;
+  if (!more || e.stopped) {
+    e.stopped = true;
+    return false;
+  }
+  e.resume_frame = engine_.time_.frameCount + 1;
+  e.resume_time_ns = engine_.time_ns_;
+  if (next.kind == YieldInstruction::Kind::WaitForSeconds && next.seconds > 0 && std::isfinite(next.seconds)) {
+    e.resume_time_ns += std::llround(next.seconds * 1e9);
+  }
+  return true;
+}
+
+void RoutineRunner::Stop(const Component* owner, RoutineId id) {
+  for (const auto& e : entries_) {
+    if (e->key == owner && e->id == id) e->stopped = true;
+  }
+  std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->stopped && !e->running; });
+}
+
+void RoutineRunner::StopAll(const Component* owner) {
+  for (const auto& e : entries_) {
+    if (e->key == owner) e->stopped = true;
+  }
+  std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->stopped && !e->running; });
+}
+
+void RoutineRunner::RunPass() {
+  const auto frame = engine_.time_.frameCount;
+  const auto now = engine_.time_ns_;
+  std::vector<std::shared_ptr<Entry>> due;
+  for (const auto& e : entries_) {
+    if (!e->stopped && !e->running && e->resume_frame <= frame && e->resume_time_ns <= now) due.push_back(e);
+  }
+  for (const auto& e : due) {
+    if (e->stopped) continue;  // stopped by an earlier step of this pass
+    if (!IsAlive(e->owner.lock())) {
+      e->stopped = true;
+      continue;
+    }
+    Advance(*e);
+  }
+  std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->stopped && !e->running; });
+}
+
+std::size_t RoutineRunner::Count() const {
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const std::shared_ptr<Entry>& e) { return !e->stopped; }));
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// The engine's routine runner (internal to the engine; components use
+// Component::StartRoutine and friends).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/routine.h"
+
+namespace engine {
+
+class Component;
+class Engine;
+
+class RoutineRunner {
+ public:
+  explicit RoutineRunner(Engine& engine) : engine_(engine) {}
+
+  // Runs the first step now; keeps the routine when it yielded.
+  RoutineId Start(const std::shared_ptr<Component>& owner, std::shared_ptr<Routine> routine);
+  void Stop(const Component* owner, RoutineId id);
+  void StopAll(const Component* owner);
+  // Resumes every routine that is due, in start order. Routines scheduled
+  // during the pass wait for a later one.
+  void RunPass();
+  [[nodiscard]] std::size_t Count() const;
+
+ private:
+  struct Entry {
+    RoutineId id = 0;
+    std::weak_ptr<Component> owner;
+    const Component* key = nullptr;
+    std::shared_ptr<Routine> routine;
+    std::int64_t resume_frame = 0;
+    std::int64_t resume_time_ns = 0;
+    bool running = false;
+    bool stopped = false;
+  };
+  // Runs one step; false when the entry is done.
+  bool Advance(Entry& entry);
+
+  Engine& engine_;
+  std::vector<std::shared_ptr<Entry>> entries_;
+  RoutineId next_id_ = 1;
+};
+
+}  // namespace engine
