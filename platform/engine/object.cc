@@ -25,16 +25,16 @@ std::string Object::GetName() const { return name_; }
 
 void Object::SetName(std::string name) { name_ = std::move(name); }
 
-std::string Object::TypeName() const {
-  const char* mangled = typeid(*this).name();
+std::string UnqualifiedTypeName(const std::type_info& type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
-  // Drop namespaces (and template arguments' namespaces stay as written).
-  const auto template_start = name.find('<');
-  const auto last_scope = name.rfind("::", template_start);
-  if (last_scope != std::string::npos) name = name.substr(last_scope + 2);
-  return name;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                    std::free);
+  std::string name = (status == 0 && demangled) ? demangled.get() : type.name();
+  // Drop namespaces (template arguments' namespaces stay as written).
+  const auto last_scope = name.rfind("::", name.find('<'));
+  return last_scope == std::string::npos ? name : name.substr(last_scope + 2);
 }
+
+std::string Object::TypeName() const { return UnqualifiedTypeName(typeid(*this)); }
 
 }  // namespace engine

@@ -12,8 +12,16 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace engine {
+
+// A class name without namespaces ("Text", "JsManager").
+[[nodiscard]] std::string UnqualifiedTypeName(const std::type_info& type);
+template <class T>
+[[nodiscard]] std::string TypeNameOf() {
+  return UnqualifiedTypeName(typeid(T));
+}
 
 class Engine;
 
