@@ -29,3 +29,16 @@ function(host_bench name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
   host_warnings(${name})
 endfunction()
+
+# Script binding files (*_bind.cc) of a library: host_bindings(name SOURCES... DEPS...)
+# Their static registrations are referenced by nothing, so consumers link
+# them whole: linking `name` is enough to get every class as a script global.
+function(host_bindings name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name}_objects STATIC ${A_SOURCES})
+  target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_objects PUBLIC ${A_DEPS} script)
+  host_warnings(${name}_objects)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_objects>")
+endfunction()

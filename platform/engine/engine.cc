@@ -165,6 +165,8 @@ void Application::Quit() {
 
 std::string Application::Version() { return Engine::Get().Version(); }
 
+std::vector<std::string> Application::GetCommandLineArgs() { return Engine::Get().CommandLineArgs(); }
+
 std::filesystem::path Application::DataPath() { return Engine::Get().DataPath(); }
 
 }  // namespace engine

@@ -58,6 +58,7 @@ struct EngineOptions {
   double stepDeltaTime = 0.02;                 // the delta of one Step() frame
   std::optional<std::uint32_t> randomSeed{};   // unset: seeded from the OS
   NetworkInterfaceSource networkInterfaces{};  // unset: the OS's interfaces
+  std::vector<std::string> commandLineArgs{};  // the program's arguments, for scripts
 };
 
 struct FrameTime {
@@ -108,6 +109,7 @@ class Engine {
   void ApplicationQuit();  // OnApplicationQuit to every live component that woke
   [[nodiscard]] const std::string& Version() const noexcept { return options_.version; }
   [[nodiscard]] const std::filesystem::path& DataPath() const noexcept { return options_.dataPath; }
+  [[nodiscard]] const std::vector<std::string>& CommandLineArgs() const noexcept { return options_.commandLineArgs; }
   // A value in [minInclusive, maxExclusive); minInclusive when the range is empty.
   int RandomRange(int minInclusive, int maxExclusive);
   // Throws what the source throws (std::system_error for the OS's).
@@ -251,6 +253,7 @@ struct Application {
   static void Quit();  // any thread; no-op without an engine
   static std::string Version();
   static std::filesystem::path DataPath();
+  static std::vector<std::string> GetCommandLineArgs();
 };
 
 template <class T>

@@ -49,7 +49,7 @@ void Logger::Call(const List& list, const Message& m) {
 
 void Logger::Write(LogType type, const std::string& condition, const std::string& stackTrace) {
   Message m{type, condition, stackTrace};
-  ToStderr(m);
+  if (Rank(type) >= stderr_rank_.load(std::memory_order_relaxed)) ToStderr(m);
   std::shared_ptr<const List> threaded, main;
   const bool on_main = std::this_thread::get_id() == main_thread_;
   {

@@ -13,6 +13,7 @@
 // Debug::Log* reach the current engine's log from any thread (stderr only when
 // no engine is alive); threads that log must end before the engine is destroyed.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -45,6 +46,10 @@ class Logger {
     Write(LogType::Exception, message, stackTrace);
   }
 
+  // Messages less severe than `minimum` (message < warning < error,
+  // assertion and exception) are not written to stderr; listeners still get them.
+  void SetStderrLevel(LogType minimum) noexcept { stderr_rank_.store(Rank(minimum)); }
+
   ListenerId AddMainThreadListener(Listener listener);
   ListenerId AddThreadedListener(Listener listener);
   // False when no listener has that id.
@@ -67,12 +72,16 @@ class Logger {
 
   static void Call(const List& list, const Message& m);
   static void ToStderr(const Message& m);
+  static int Rank(LogType type) noexcept {
+    return type == LogType::Log ? 0 : type == LogType::Warning ? 1 : 2;
+  }
 
   const std::thread::id main_thread_;
   mutable std::mutex mutex_;
   std::shared_ptr<const List> main_ = std::make_shared<const List>();
   std::shared_ptr<const List> threaded_ = std::make_shared<const List>();
   std::deque<Message> queued_;
+  std::atomic<int> stderr_rank_{0};
   ListenerId next_id_ = 1;
 };
 

@@ -1,0 +1,107 @@
+// client: boots the engine on the real clock and hands control to the
+// scripts through the update scene.
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "src/boot/update.h"
+#include "src/script_host/js_manager.h"
+#include "src/script_host/log_manager.h"
+
+#ifndef HOST_RESOURCES_DIR
+#define HOST_RESOURCES_DIR "resources"
+#endif
+#ifndef HOST_VERSION
+#define HOST_VERSION "1.0.0"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "game-client-host";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/game-client-host";
+  return fs::current_path() / "client-data";
+}
+
+engine::LogType ParseLevel(const std::string& level) {
+  if (level == "warning") return engine::LogType::Warning;
+  if (level == "error") return engine::LogType::Error;
+  return engine::LogType::Log;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Game-client host: runs the game's scripts, starting with the update script."};
+  fs::path resources = HOST_RESOURCES_DIR;
+  fs::path data = DefaultDataDir();
+  std::optional<fs::path> bundle;
+  std::int64_t frames = 0;
+  double seconds = 0;
+  std::string level = "info";
+  app.add_option("--resources", resources, "Folder of built-in resources (Javascript/update.js, scenes/)")
+      ->check(CLI::ExistingDirectory)
+      ->capture_default_str();
+  app.add_option("--data", data, "Folder of the settings store and the databases")->capture_default_str();
+  app.add_option("--bundle", bundle, "Script bundle folder; the built-in update script runs its main.js")
+      ->check(CLI::ExistingDirectory);
+  app.add_option("--frames", frames, "Stop after this many frames (0: no limit)")->check(CLI::NonNegativeNumber);
+  app.add_option("--seconds", seconds, "Stop after this many seconds (0: no limit)")->check(CLI::NonNegativeNumber);
+  app.add_option("--log-level", level, "Least severe log messages written to stderr")
+      ->check(CLI::IsMember({"info", "warning", "error"}))
+      ->capture_default_str();
+  app.set_version_flag("--version", HOST_VERSION);
+  CLI11_PARSE(app, argc, argv);
+
+  std::optional<std::string> failure;
+  try {
+    resources = fs::absolute(resources);
+    fs::create_directories(data);
+    data = fs::absolute(data);
+
+    engine::EngineOptions options;
+    options.dataPath = data;
+    options.resourcesPath = resources;
+    options.version = HOST_VERSION;
+    options.commandLineArgs.assign(argv, argv + argc);
+    // The update script loads the bundle's modules by paths relative to it.
+    if (bundle) fs::current_path(*bundle);
+    engine::Engine engine(options);
+    engine.Log().SetStderrLevel(ParseLevel(level));
+    // An exception that reached the engine unhandled ends the run.
+    engine.Log().AddMainThreadListener([&](const std::string& condition, const std::string&, engine::LogType type) {
+      if (type == engine::LogType::Exception && !failure) {
+        failure = condition;
+        engine.Quit();
+      }
+    });
+    engine.Types().Register<Update>("Update");
+    engine.Scenes().RegisterSceneFile("Update", resources / "scenes" / "Update.json");
+    engine.Scenes().LoadScene(0);
+
+    engine::RunOptions run;
+    run.maxFrames = frames;
+    run.maxSeconds = seconds;
+    engine.Run(run);
+
+    Singleton<LogManager>::ReleaseInstance();
+    SingletonMono<JsManager>::ReleaseInstance();
+    engine.Step();
+  } catch (const std::exception& error) {
+    std::cerr << "client: " << error.what() << "\n";
+    return 1;
+  }
+  if (failure) {
+    std::cerr << "client: unhandled failure: " << *failure << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,101 @@
+#include "platform/script/class_registry.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+
+namespace script::detail {
+
+std::string Demangle(const char* mangled) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && out ? std::string(out.get()) : std::string(mangled);
+}
+
+ClassRegistry& ClassRegistry::Instance() {
+  static ClassRegistry registry;
+  return registry;
+}
+
+ClassInfo& ClassRegistry::InfoFor(std::type_index type) {
+  std::lock_guard lock(mu_);
+  auto it = byType_.find(type);
+  if (it != byType_.end()) return *it->second;
+  infos_.push_back(std::make_unique<ClassInfo>(type, Demangle(type.name()), infos_.size()));
+  ClassInfo* info = infos_.back().get();
+  byType_.emplace(type, info);
+  return *info;
+}
+
+void ClassRegistry::Register(ClassInfo& info, std::string path) {
+  std::lock_guard lock(mu_);
+  if (info.registered) throw std::logic_error("class bound twice: " + info.typeName + " as " + path);
+  if (path.empty() || byPath_.count(path)) throw std::logic_error("script name taken or empty: '" + path + "'");
+  info.path = std::move(path);
+  info.registered = true;
+  byPath_.emplace(info.path, &info);
+}
+
+void ClassRegistry::AddEnum(EnumInfo info) {
+  std::lock_guard lock(mu_);
+  enums_.push_back(std::move(info));
+}
+
+void ClassRegistry::AddShape(CallbackShape shape) {
+  std::lock_guard lock(mu_);
+  extraShapes_.push_back(std::move(shape));
+}
+
+void ClassRegistry::Queue(std::function<void()> registration) {
+  std::lock_guard lock(mu_);
+  queued_.push_back(std::move(registration));
+}
+
+ClassRegistry::Snapshot ClassRegistry::Prepare() {
+  std::lock_guard run(runMu_);
+  for (;;) {
+    std::vector<std::function<void()>> batch;
+    {
+      std::lock_guard lock(mu_);
+      batch.swap(queued_);
+    }
+    if (batch.empty()) break;
+    for (auto& registration : batch) {
+      try {
+        registration();
+      } catch (const std::exception& e) {
+        // A broken registration is a build mistake: every later environment fails with it.
+        if (failed_.empty()) failed_ = std::string("a script binding registration failed: ") + e.what();
+      }
+    }
+  }
+  if (!failed_.empty()) throw std::logic_error(failed_);
+  std::lock_guard lock(mu_);
+  Snapshot out;
+  for (auto& [path, info] : byPath_) out.classes.push_back(info);
+  auto depth = [](const std::string& p) {
+    int level = 0, dots = 0;
+    for (char ch : p) {
+      level += ch == '<' ? 1 : ch == '>' ? -1 : 0;
+      dots += ch == '.' && level == 0;
+    }
+    return dots;
+  };
+  std::stable_sort(out.classes.begin(), out.classes.end(),
+                   [&](const ClassInfo* a, const ClassInfo* b) { return depth(a->path) < depth(b->path); });
+  out.enums = enums_;
+  std::set<std::type_index> seen;
+  auto add = [&](const CallbackShape& s) {
+    if (seen.insert(s.type).second) out.shapes.push_back(s);
+  };
+  for (const ClassInfo* info : out.classes)
+    for (const auto& s : info->shapes) add(s);
+  for (const auto& s : extraShapes_) add(s);
+  out.infoCount = infos_.size();
+  return out;
+}
+
+}  // namespace script::detail

@@ -1,0 +1,62 @@
+#pragma once
+// Process-wide registry of bound classes, enumerations and callback shapes.
+// Registrations are queued (usually by static objects in *_bind.cc files)
+// and run before the next environment is created; every environment gets
+// every class registered by then.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/script/class_info.h"
+
+namespace script::detail {
+
+std::string Demangle(const char* mangled);
+
+class ClassRegistry {
+ public:
+  static ClassRegistry& Instance();
+
+  // The record of a C++ type, created on first use (registered or not).
+  ClassInfo& InfoFor(std::type_index type);
+  // Claims `path` for `info`; throws std::logic_error when either is taken.
+  void Register(ClassInfo& info, std::string path);
+  void AddEnum(EnumInfo info);
+  void AddShape(CallbackShape shape);
+
+  void Queue(std::function<void()> registration);
+
+  struct Snapshot {
+    std::vector<const ClassInfo*> classes;  // ordered so that owners come before nested names
+    std::vector<EnumInfo> enums;
+    std::vector<CallbackShape> shapes;      // every shape the bound members use
+    std::size_t infoCount = 0;
+  };
+  // Runs queued registrations, then returns what is registered; throws
+  // std::logic_error when a registration failed (now or before).
+  Snapshot Prepare();
+
+ private:
+  std::mutex runMu_;  // one Prepare at a time, so none sees half-run registrations
+  std::mutex mu_;
+  std::vector<std::unique_ptr<ClassInfo>> infos_;
+  std::map<std::type_index, ClassInfo*> byType_;
+  std::map<std::string, ClassInfo*> byPath_;
+  std::vector<EnumInfo> enums_;
+  std::vector<CallbackShape> extraShapes_;
+  std::vector<std::function<void()>> queued_;
+  std::string failed_;  // guarded by runMu_
+};
+
+template <class T>
+ClassInfo& ClassOf() {
+  static ClassInfo& info = ClassRegistry::Instance().InfoFor(typeid(T));
+  return info;
+}
+
+}  // namespace script::detail

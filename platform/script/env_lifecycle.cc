@@ -1,0 +1,96 @@
+// Evaluation, the per-frame Tick, reclamation and disposal of an environment.
+#include <libplatform/libplatform.h>
+
+#include "platform/script/env_state.h"
+#include "platform/script/v8_process.h"
+
+namespace script {
+
+v8::Local<v8::Value> EnvState::Evaluate(std::string_view chunk, std::string_view chunkName) {
+  v8::TryCatch caught(isolate_);
+  v8::Local<v8::Context> ctx = context();
+  v8::ScriptOrigin origin(isolate_, Str(chunkName));
+  v8::Local<v8::Script> script;
+  v8::Local<v8::Value> result;
+  if (!v8::Script::Compile(ctx, Str(chunk), &origin).ToLocal(&script) || !script->Run(ctx).ToLocal(&result)) {
+    throw MakeError(caught);
+  }
+  return result;
+}
+
+void EnvState::RunReported(const char* what, const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const ScriptError& e) {
+    std::string message = std::string(what) + ": " + e.what();
+    if (!e.stack().empty()) message += "\n" + e.stack();
+    Log(LogLevel::Error, message);
+  } catch (const std::exception& e) {
+    Log(LogLevel::Error, std::string(what) + ": " + e.what());
+  }
+}
+
+void EnvState::RunPosted() {
+  if (!link_->HasPending()) return;
+  auto pending = link_->Take();
+  for (std::uint32_t slot : pending.releases) handles_.Release(slot);
+  for (auto& call : pending.calls) {
+    RunReported("posted callback", call);
+    RunMicrotasks();
+  }
+}
+
+void EnvState::RunMicrotasks() { isolate_->PerformMicrotaskCheckpoint(); }
+
+void EnvState::PumpPlatform() {
+  while (v8::platform::PumpMessageLoop(&detail::V8Platform(), isolate_)) {
+  }
+}
+
+void EnvState::Tick() {
+  RunPosted();
+  RunTimers();
+  RunMicrotasks();
+  PumpPlatform();
+  DrainDrops();
+}
+
+void EnvState::Reclaim() {
+  // Dropping host objects can release script values and so free more
+  // wrappers; repeat while a round still dropped something.
+  for (int round = 0; round < 8; ++round) {
+    RunPosted();
+    isolate_->LowMemoryNotification();
+    PumpPlatform();
+    if (!DrainDrops()) break;
+  }
+}
+
+void EnvState::Dispose() {
+  if (!isolate_) return;
+  auto pending = link_->Close();
+  std::vector<std::shared_ptr<void>> owned;
+  {
+    v8::Isolate::Scope isolateScope(isolate_);
+    v8::HandleScope handles(isolate_);
+    timers_.clear();
+    for (auto& [key, holder] : objects_) {
+      holder->handle.Reset();
+      owned.push_back(std::move(holder->object));
+    }
+    objects_.clear();
+    handles_.Clear();
+    refs_.clear();
+    for (auto& t : templates_) t.Reset();
+    for (auto& c : constructors_) c.Reset();
+    callableKey_.Reset();
+    context_.Reset();
+  }
+  pending = {};
+  owned.clear();  // host destructors now see a closed link: no script is touched
+  drops_.clear();
+  isolate_->Dispose();
+  isolate_ = nullptr;
+}
+
+}  // namespace script

@@ -1,0 +1,327 @@
+#include "platform/script/env_state.h"
+
+#include <libplatform/libplatform.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/script/bridge_bind.h"
+#include "platform/script/buffer_allocator.h"
+#include "platform/script/v8_process.h"
+
+namespace script {
+
+namespace {
+
+void OnWrapperCollected(const v8::WeakCallbackInfo<detail::ObjectHolder>& info) {
+  detail::ObjectHolder* holder = info.GetParameter();
+  holder->state->Collected(holder);
+}
+
+void ReleaseHostBytes(void*, size_t, void* keep) {
+  // The backing store was the last script-side user of the array.
+  std::unique_ptr<ByteArray> owned(static_cast<ByteArray*>(keep));
+}
+
+std::function<double()> MonotonicClock() {
+  const auto start = std::chrono::steady_clock::now();
+  return [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+}
+
+}  // namespace
+
+EnvState::EnvState(JsEnv& env, std::shared_ptr<ILoader> loader, EnvOptions options)
+    : env_(env),
+      loader_(std::move(loader)),
+      clock_(options.clock ? std::move(options.clock) : MonotonicClock()),
+      link_(std::make_shared<detail::EnvLink>(std::this_thread::get_id(),
+                                              options.log ? std::move(options.log) : StderrLogSink())),
+      allocator_(std::make_unique<detail::BufferAllocator>()) {
+  detail::V8Platform();
+  detail::RegisterBridgeClasses();
+  const auto snapshot = detail::ClassRegistry::Instance().Prepare();
+
+  v8::Isolate::CreateParams params;
+  params.array_buffer_allocator = allocator_.get();
+  isolate_ = v8::Isolate::New(params);
+  isolate_->SetData(0, this);
+  isolate_->SetMicrotasksPolicy(v8::MicrotasksPolicy::kExplicit);
+  link_->Attach(this);
+
+  try {
+    v8::Isolate::Scope isolateScope(isolate_);
+    v8::HandleScope handles(isolate_);
+    v8::Local<v8::Context> context = v8::Context::New(isolate_);
+    context_.Reset(isolate_, context);
+    v8::Context::Scope contextScope(context);
+    callableKey_.Reset(isolate_, v8::Private::New(isolate_, Str("host callable")));
+    InstallTimers();
+    Install(snapshot);
+  } catch (...) {
+    Dispose();
+    throw;
+  }
+}
+
+EnvState::~EnvState() {
+  // JsEnv disposes before destroying; this only covers a failed creation.
+  if (isolate_) Dispose();
+}
+
+// ---------------------------------------------------------------- host objects
+
+void EnvState::Attach(v8::Local<v8::Object> object, std::shared_ptr<void> owner, void* ptr,
+                      const detail::ClassInfo* cls) {
+  const detail::HolderKey key{ptr, cls};
+  auto holder = std::make_unique<detail::ObjectHolder>();
+  holder->object = std::move(owner);
+  holder->ptr = ptr;
+  holder->cls = cls;
+  holder->key = key;
+  holder->state = this;
+  object->SetAlignedPointerInInternalField(0, this);
+  object->SetAlignedPointerInInternalField(1, holder.get());
+  holder->handle.Reset(isolate_, object);
+  holder->handle.SetWeak(holder.get(), &OnWrapperCollected, v8::WeakCallbackType::kParameter);
+  objects_[key] = std::move(holder);
+}
+
+v8::Local<v8::Object> EnvState::Wrap(const detail::HostRef& ref) {
+  void* ptr = ref.ptr;
+  const detail::ClassInfo* cls = ref.cls;
+  if (ref.dynamicType && *ref.dynamicType != cls->type) {
+    auto it = byType_.find(std::type_index(*ref.dynamicType));
+    if (it != byType_.end()) {
+      ptr = ref.dynamicPtr;
+      cls = it->second;
+    }
+  }
+  if (!IsBound(*cls)) throw BindingError("class is not bound for scripts: " + cls->typeName);
+  auto it = objects_.find(detail::HolderKey{ptr, cls});
+  if (it != objects_.end()) return it->second->handle.Get(isolate_);
+  v8::Local<v8::Object> object;
+  if (!TemplateFor(*cls)->InstanceTemplate()->NewInstance(context()).ToLocal(&object))
+    throw BindingError("a wrapper could not be made for " + cls->path);
+  Attach(object, ref.object, ptr, cls);
+  return object;
+}
+
+void EnvState::AdoptConstructed(const v8::FunctionCallbackInfo<v8::Value>& info, const detail::HostRef& ref) {
+  if (!ref.ptr) {
+    ThrowError("constructor returned no object");
+    return;
+  }
+  auto self = info.This();
+  void* ptr = ref.ptr;
+  const detail::ClassInfo* cls = ref.cls;
+  if (ref.dynamicType && *ref.dynamicType != cls->type) {
+    auto it = byType_.find(std::type_index(*ref.dynamicType));
+    if (it != byType_.end()) {
+      ptr = ref.dynamicPtr;
+      cls = it->second;
+    }
+  }
+  auto it = objects_.find(detail::HolderKey{ptr, cls});
+  if (it != objects_.end()) {
+    info.GetReturnValue().Set(it->second->handle.Get(isolate_));
+    return;
+  }
+  if (cls != ref.cls) {
+    info.GetReturnValue().Set(Wrap(ref));
+    return;
+  }
+  Attach(self, ref.object, ptr, cls);
+}
+
+void EnvState::Collected(detail::ObjectHolder* holder) {
+  holder->handle.Reset();
+  drops_.push_back(std::move(holder->object));
+  objects_.erase(holder->key);
+}
+
+bool EnvState::DrainDrops() {
+  if (drops_.empty()) return false;
+  // Dropping may run host destructors that release more script values or
+  // even collect more wrappers; take the list first.
+  while (!drops_.empty()) {
+    std::vector<std::shared_ptr<void>> batch;
+    batch.swap(drops_);
+    batch.clear();
+  }
+  return true;
+}
+
+v8::Local<v8::Function> EnvState::ConstructorOf(const detail::ClassInfo& cls) const {
+  return constructors_[cls.id].Get(isolate_);
+}
+
+bool EnvState::IsInstance(const detail::HostRef& ref, const detail::ClassInfo& cls) const {
+  if (!ref.ptr) return false;
+  if (ref.dynamicType) {
+    auto it = byType_.find(std::type_index(*ref.dynamicType));
+    if (it != byType_.end() && detail::CastTo(ref.dynamicPtr, it->second, &cls)) return true;
+  }
+  return detail::CastTo(ref.ptr, ref.cls, &cls) != nullptr;
+}
+
+const detail::ClassInfo* EnvState::ClassOfConstructor(v8::Local<v8::Value> value) const {
+  if (!value->IsFunction()) return nullptr;
+  for (const detail::ClassInfo* cls : classes_) {
+    if (ConstructorOf(*cls)->StrictEquals(value)) return cls;
+  }
+  return nullptr;
+}
+
+// -------------------------------------------------------------- host callables
+
+v8::Local<v8::Function> EnvState::WrapCallable(std::shared_ptr<void> fn, const detail::ClassInfo& tag,
+                                              v8::FunctionCallback trampoline) {
+  void* ptr = fn.get();
+  auto it = objects_.find(detail::HolderKey{ptr, &tag});
+  if (it != objects_.end()) return it->second->handle.Get(isolate_).As<v8::Function>();
+  auto holder = std::make_unique<detail::ObjectHolder>();
+  detail::ObjectHolder* raw = holder.get();
+  v8::Local<v8::Function> function;
+  if (!v8::Function::New(context(), trampoline, v8::External::New(isolate_, raw)).ToLocal(&function) ||
+      !function->SetPrivate(context(), callableKey_.Get(isolate_), v8::External::New(isolate_, raw)).FromMaybe(false)) {
+    throw BindingError("a host callback could not be handed to the script");
+  }
+  holder->object = std::move(fn);
+  holder->ptr = ptr;
+  holder->cls = &tag;
+  holder->key = detail::HolderKey{ptr, &tag};
+  holder->state = this;
+  holder->handle.Reset(isolate_, function);
+  holder->handle.SetWeak(raw, &OnWrapperCollected, v8::WeakCallbackType::kParameter);
+  objects_[holder->key] = std::move(holder);
+  return function;
+}
+
+const std::shared_ptr<void>* EnvState::CallableOf(v8::Local<v8::Function> fn, const detail::ClassInfo& tag) const {
+  v8::Local<v8::Value> value;
+  if (!fn->GetPrivate(context(), callableKey_.Get(isolate_)).ToLocal(&value) || !value->IsExternal()) return nullptr;
+  auto* holder = static_cast<detail::ObjectHolder*>(value.As<v8::External>()->Value());
+  return holder->cls == &tag ? &holder->object : nullptr;
+}
+
+// ------------------------------------------------------------- script values
+
+std::shared_ptr<detail::ValueRef> EnvState::RefOf(v8::Local<v8::Object> object) {
+  const int hash = object->GetIdentityHash();
+  auto [first, last] = refs_.equal_range(hash);
+  for (auto it = first; it != last;) {
+    if (auto ref = it->second.lock()) {
+      if (Get(*ref)->StrictEquals(object)) return ref;
+      ++it;
+    } else {
+      it = refs_.erase(it);
+    }
+  }
+  auto ref = std::make_shared<detail::ValueRef>(link_, handles_.Add(isolate_, object));
+  refs_.emplace(hash, ref);
+  if (refs_.size() >= refsSweepAt_) SweepRefs();
+  return ref;
+}
+
+void EnvState::SweepRefs() {
+  for (auto it = refs_.begin(); it != refs_.end();) it = it->second.expired() ? refs_.erase(it) : std::next(it);
+  refsSweepAt_ = std::max<std::size_t>(64, refs_.size() * 2);
+}
+
+// --------------------------------------------------------------- byte buffers
+
+v8::Local<v8::ArrayBuffer> EnvState::NewArrayBuffer(const ArrayBuffer& buffer) {
+  if (!buffer.Bytes || buffer.Count <= 0 || buffer.Bytes->empty()) return v8::ArrayBuffer::New(isolate_, 0);
+  const size_t length = std::min(static_cast<size_t>(buffer.Count), buffer.Bytes->size());
+  void* data = buffer.Bytes->data();
+  hostBuffers_[data] = buffer.Bytes;
+  if (hostBuffers_.size() >= buffersSweepAt_) {
+    for (auto it = hostBuffers_.begin(); it != hostBuffers_.end();)
+      it = it->second.expired() ? hostBuffers_.erase(it) : std::next(it);
+    buffersSweepAt_ = std::max<std::size_t>(64, hostBuffers_.size() * 2);
+  }
+  auto keep = std::make_unique<ByteArray>(buffer.Bytes);
+  auto store = v8::ArrayBuffer::NewBackingStore(data, length, &ReleaseHostBytes, keep.release());
+  return v8::ArrayBuffer::New(isolate_, std::move(store));
+}
+
+ArrayBuffer EnvState::FromArrayBuffer(v8::Local<v8::ArrayBuffer> buffer) {
+  const size_t length = buffer->ByteLength();
+  auto store = buffer->GetBackingStore();
+  const void* data = store->Data();
+  ByteArray bytes = data ? allocator_->Find(data) : nullptr;
+  if (!bytes && data) {
+    auto it = hostBuffers_.find(data);
+    if (it != hostBuffers_.end()) bytes = it->second.lock();
+  }
+  if (bytes && bytes->data() == data && bytes->size() >= length)
+    return ArrayBuffer{std::move(bytes), static_cast<std::int32_t>(length)};
+  // Memory the bridge did not hand out (a detached or foreign buffer): copy.
+  const auto* begin = static_cast<const std::uint8_t*>(data);
+  auto copy = std::make_shared<std::vector<std::uint8_t>>(begin, begin + (data ? length : 0));
+  return ArrayBuffer::Over(std::move(copy));
+}
+
+// ----------------------------------------------------------- texts and errors
+
+v8::Local<v8::String> EnvState::Str(std::string_view text) const {
+  v8::Local<v8::String> out;
+  if (text.size() > static_cast<std::size_t>(v8::String::kMaxLength) ||
+      !v8::String::NewFromUtf8(isolate_, text.data(), v8::NewStringType::kNormal, static_cast<int>(text.size()))
+           .ToLocal(&out)) {
+    throw BindingError("a text is too long for a script string");
+  }
+  return out;
+}
+
+std::string EnvState::Utf8(v8::Local<v8::Value> value) const {
+  v8::Local<v8::String> text;
+  if (value->IsString()) {
+    text = value.As<v8::String>();
+  } else if (!value->ToString(context()).ToLocal(&text)) {
+    return {};
+  }
+  const int length = text->Utf8Length(isolate_);
+  std::string out(static_cast<size_t>(length), '\0');
+  text->WriteUtf8(isolate_, out.data(), length, nullptr,
+                  v8::String::NO_NULL_TERMINATION | v8::String::REPLACE_INVALID_UTF8);
+  return out;
+}
+
+ScriptError EnvState::MakeError(const v8::TryCatch& caught) const {
+  if (!caught.HasCaught()) return ScriptError("script execution was terminated", "");
+  v8::Local<v8::Value> exception = caught.Exception();
+  std::string message;
+  {
+    v8::TryCatch inner(isolate_);
+    message = Utf8(exception);
+    if (inner.HasCaught()) message = "script exception (its text could not be read)";
+  }
+  std::string stack;
+  v8::Local<v8::Value> trace;
+  {
+    v8::TryCatch inner(isolate_);
+    if (caught.StackTrace(context()).ToLocal(&trace) && trace->IsString()) stack = Utf8(trace);
+  }
+  if (stack.empty()) {
+    v8::Local<v8::Message> where = caught.Message();
+    if (!where.IsEmpty()) {
+      stack = "    at " + Utf8(where->GetScriptResourceName()) + ":" +
+              std::to_string(where->GetLineNumber(context()).FromMaybe(0));
+    }
+  }
+  return ScriptError(message, stack);
+}
+
+void EnvState::ThrowError(std::string_view message) const {
+  isolate_->ThrowException(v8::Exception::Error(Str(message)));
+}
+
+void EnvState::ThrowHostException(std::string_view what, std::string_view where) const {
+  std::string message = "c# exception:";
+  message.append(what).append(",stack:").append(where);
+  ThrowError(message);
+}
+
+}  // namespace script

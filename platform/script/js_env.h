@@ -1,0 +1,106 @@
+#pragma once
+// A script environment: one V8 isolate and one context, created, used and
+// disposed on one thread (the thread that creates it). Every operation on
+// another thread fails with "Incorrect in thread".
+//
+// Creation reads the bridge's bootstrap modules through the loader
+// (FileExists, then ReadFile, for each; see bootstrap.h) and fails when one
+// is missing or fails. The global `require` is the bridge's CommonJS loader:
+// `require('./app/update')` at top level asks the loader for "app/update.js",
+// then "app/update/index.js"; relative names resolve against the requiring
+// module; ".json" modules are parsed; modules are cached per environment;
+// stack traces show the debug path the loader gave.
+//
+// Every bound class (bind.h) is a global of every environment. The globals
+// setTimeout, setInterval, clearTimeout and clearInterval run on the
+// environment's clock (EnvOptions::clock) at Tick.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <typeindex>
+
+#include "platform/script/env_options.h"
+#include "platform/script/loader.h"
+#include "platform/script/script_callable.h"
+
+namespace script {
+
+class EnvState;
+
+class JsEnv : public std::enable_shared_from_this<JsEnv> {
+ public:
+  // debugPort -1 opens no debugger. This build has no script debugger: any
+  // other port logs a warning and the environment runs without one.
+  JsEnv(std::shared_ptr<ILoader> loader, std::int32_t debugPort = -1, EnvOptions options = {});
+  ~JsEnv();
+  JsEnv(const JsEnv&) = delete;
+  JsEnv& operator=(const JsEnv&) = delete;
+
+  // Runs `chunk` at once as a classic script (top-level `this` is the global
+  // object). A script exception throws ScriptError.
+  void Eval(std::string_view chunk, std::string_view chunkName = "chunk");
+  // The same, and the chunk's value converted to T; for std::function<Sig>
+  // the value (a function) becomes a host callback of that shape, which must
+  // be registered. A value that does not convert throws BindingError.
+  template <class T>
+  T Eval(std::string_view chunk, std::string_view chunkName = "chunk");
+
+  // Released script values, calls posted from other threads, due timers,
+  // microtasks, platform tasks and the final drops of collected wrappers.
+  void Tick();
+
+  // Registers a callback shape: afterwards script functions convert to
+  // std::function<Sig>.
+  template <class Sig>
+  void UsingCallback() {
+    RegisterCallbackShape(typeid(Sig));
+  }
+  void RegisterCallbackShape(std::type_index shape);
+  [[nodiscard]] bool HasCallbackShape(std::type_index shape) const;
+
+  // Forces a full collection and drops the host objects of every collected
+  // wrapper; returns when those drops have run.
+  void Reclaim();
+  // Ends the environment; afterwards its callbacks do nothing (with a warning).
+  void Dispose();
+  [[nodiscard]] bool IsDisposed() const;
+
+  [[nodiscard]] const std::shared_ptr<ILoader>& loader() const { return loader_; }
+  [[nodiscard]] std::thread::id thread() const { return thread_; }
+  // For the binding layer; only on the environment's thread.
+  [[nodiscard]] EnvState& state();
+
+ private:
+  void CheckThread() const;
+  template <class F>
+  decltype(auto) InScope(F&& body);
+
+  std::shared_ptr<ILoader> loader_;
+  std::thread::id thread_;
+  std::unique_ptr<EnvState> state_;
+};
+
+template <class F>
+decltype(auto) JsEnv::InScope(F&& body) {
+  CheckThread();
+  v8::Isolate* iso = state_->isolate();
+  v8::Isolate::Scope isolateScope(iso);
+  v8::HandleScope handles(iso);
+  v8::Context::Scope contextScope(state_->context());
+  return body(*state_);
+}
+
+template <class T>
+T JsEnv::Eval(std::string_view chunk, std::string_view chunkName) {
+  return InScope([&](EnvState& st) -> T {
+    v8::Local<v8::Value> value = st.Evaluate(chunk, chunkName);
+    if (!Converter<T>::Is(st, value))
+      throw BindingError("the chunk's value does not convert to " + detail::Demangle(typeid(T).name()));
+    return Converter<T>::From(st, value);
+  });
+}
+
+}  // namespace script

@@ -1,0 +1,199 @@
+#pragma once
+// Calling bound C++ callables from script: an overload set tries its forms
+// in order, takes the first whose argument count and argument types match,
+// and otherwise throws "invalid arguments to <name>". A C++ exception from
+// the host member reaches the script as an Error with the message
+// "c# exception:" + what() + ",stack:" + where the member is ("at Class.Member").
+
+#include <v8.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "platform/script/arguments.h"
+#include "platform/script/class_info.h"
+
+namespace script::detail {
+
+enum class CallKind { Method, Static, Constructor };
+
+template <class R>
+void SetReturn(EnvState& st, const v8::FunctionCallbackInfo<v8::Value>& info, R&& result) {
+  using D = std::remove_cvref_t<R>;
+  static_assert(!std::is_pointer_v<D>, "return host objects as std::shared_ptr, not raw pointers");
+  static_assert(!(std::is_lvalue_reference_v<R> && kIsHostClass<D>),
+                "return host objects as std::shared_ptr, not references (a copy would detach them)");
+  auto rv = info.GetReturnValue();
+  if constexpr (std::is_same_v<D, bool>) {
+    rv.Set(result);
+  } else if constexpr (std::is_integral_v<D> && sizeof(D) <= 4 && std::is_signed_v<D>) {
+    rv.Set(static_cast<std::int32_t>(result));
+  } else if constexpr (std::is_integral_v<D> && sizeof(D) <= 4) {
+    rv.Set(static_cast<std::uint32_t>(result));
+  } else if constexpr (std::is_floating_point_v<D>) {
+    rv.Set(static_cast<double>(result));
+  } else {
+    rv.Set(Converter<D>::To(st, result));
+  }
+}
+
+// Hands a host object a script passes as `this` to a callable's first parameter.
+template <class T, class Self>
+decltype(auto) SelfArg(T* self, const std::shared_ptr<void>& owner) {
+  using S = std::remove_cvref_t<Self>;
+  if constexpr (std::is_pointer_v<S>) {
+    return static_cast<S>(self);
+  } else if constexpr (requires { typename S::element_type; }) {
+    return S(std::shared_ptr<T>(owner, self));
+  } else {
+    return static_cast<Self>(*self);
+  }
+}
+
+// One form of an overload set. T is the bound class (void for free functions
+// without a receiver); with kSelf the callable's first parameter is the receiver.
+template <class T, class F, CallKind kKind>
+struct Overload {
+  static constexpr bool kSelf = kKind == CallKind::Method;
+  using Traits = FunctionTraits<F>;
+  using All = typename Traits::Params;
+  using Params = std::conditional_t<kSelf, typename ListTail<All>::type, All>;
+  using Return = typename Traits::Return;
+  using ArityT = Arity<Params, DefaultCount<F>::value>;
+  static constexpr std::size_t kDefaults = DefaultCount<F>::value;
+
+  static bool TryCall(const F& f, EnvState& st, const v8::FunctionCallbackInfo<v8::Value>& info, T* self,
+                      const std::shared_ptr<void>* owner) {
+    return TryCallImpl(f, st, info, self, owner, std::make_index_sequence<Params::size>{});
+  }
+
+ private:
+  template <std::size_t I>
+  using P = typename ListAt<I, Params>::type;
+
+  template <std::size_t I>
+  static bool ArgMatches(EnvState& st, const v8::FunctionCallbackInfo<v8::Value>& info) {
+    if (static_cast<int>(I) >= info.Length()) return true;  // left out: allowed by the arity test
+    return Arg<P<I>>::Is(st, info, static_cast<int>(I));
+  }
+
+  template <std::size_t I>
+  static Arg<P<I>> MakeArg(const F& f, EnvState& st, const v8::FunctionCallbackInfo<v8::Value>& info) {
+    constexpr std::size_t kFirstDefault = Params::size - kDefaults;
+    if constexpr (kDefaults > 0 && I >= kFirstDefault) {
+      if (static_cast<int>(I) >= info.Length()) return Arg<P<I>>(std::get<I - kFirstDefault>(f.defaults));
+    }
+    return Arg<P<I>>(st, info, static_cast<int>(I));
+  }
+
+  template <std::size_t... I>
+  static bool TryCallImpl(const F& f, EnvState& st, const v8::FunctionCallbackInfo<v8::Value>& info, T* self,
+                          const std::shared_ptr<void>* owner, std::index_sequence<I...>) {
+    const int argc = info.Length();
+    if (argc < ArityT::kMin || argc > ArityT::kMax) return false;
+    if (!(true && ... && ArgMatches<I>(st, info))) return false;
+    std::tuple<Arg<P<I>>...> args{MakeArg<I>(f, st, info)...};
+    const auto& target = Target(f);
+    auto call = [&]() -> decltype(auto) {
+      if constexpr (kSelf) {
+        using Self = typename ListHead<All>::type;
+        if constexpr (std::is_member_function_pointer_v<std::remove_cvref_t<decltype(target)>>)
+          return std::invoke(target, self, std::get<I>(args).Get()...);
+        else
+          return std::invoke(target, SelfArg<T, Self>(self, *owner), std::get<I>(args).Get()...);
+      } else {
+        return std::invoke(target, std::get<I>(args).Get()...);
+      }
+    };
+    if constexpr (kKind == CallKind::Constructor) {
+      auto made = call();
+      using M = std::remove_cvref_t<decltype(made)>;
+      if constexpr (requires { typename M::element_type; }) st.AdoptConstructed(info, MakeHostRef(made));
+      else st.AdoptConstructed(info, MakeHostRef(std::make_shared<M>(std::move(made))));
+    } else if constexpr (std::is_void_v<Return>) {
+      call();
+    } else {
+      SetReturn<Return>(st, info, call());
+    }
+    (std::get<I>(args).WriteBack(st), ...);
+    return true;
+  }
+};
+
+// Collects the callback shapes (std::function signatures) a type uses.
+template <class T>
+struct ShapesOf {
+  static void Add(std::vector<CallbackShape>&) {}
+};
+template <class T>
+struct ShapesOf<std::optional<T>> : ShapesOf<T> {};
+template <class T>
+struct ShapesOf<std::vector<T>> : ShapesOf<T> {};
+template <class T>
+struct ShapesOf<Rest<T>> : ShapesOf<T> {};
+template <class R, class... A>
+struct ShapesOf<std::function<R(A...)>> {
+  static void Add(std::vector<CallbackShape>& out) {
+    out.push_back(CallbackShape{typeid(R(A...)), Demangle(typeid(R(A...)).name())});
+    ShapesOf<std::remove_cvref_t<R>>::Add(out);
+    (ShapesOf<std::remove_cvref_t<A>>::Add(out), ...);
+  }
+};
+
+template <class F>
+void AddShapes(std::vector<CallbackShape>& out) {
+  using Traits = FunctionTraits<F>;
+  ShapesOf<std::remove_cvref_t<typename Traits::Return>>::Add(out);
+  [&]<class... P>(TypeList<P...>) { (ShapesOf<std::remove_cvref_t<P>>::Add(out), ...); }(typename Traits::Params{});
+}
+
+void ThrowInvalidArguments(EnvState& st, const std::string& name);
+
+template <class T, CallKind kKind, class... F>
+class OverloadSet final : public CallableBinding {
+ public:
+  OverloadSet(std::string name, std::string where, F... forms)
+      : CallableBinding(std::move(name), std::move(where)), forms_(std::move(forms)...) {}
+
+  void Call(const v8::FunctionCallbackInfo<v8::Value>& info) const override {
+    EnvState& st = EnvState::From(info.GetIsolate());
+    T* self = nullptr;
+    const std::shared_ptr<void>* owner = nullptr;
+    if constexpr (kKind == CallKind::Method) {
+      ObjectHolder* holder = EnvState::HolderOfReceiver(info.Holder());
+      if (holder) self = static_cast<T*>(CastTo(holder->ptr, holder->cls, &ClassOf<T>()));
+      if (!self) {
+        ThrowInvalidArguments(st, name());
+        return;
+      }
+      owner = &holder->object;
+    }
+    try {
+      const bool done = std::apply(
+          [&](const F&... f) { return (false || ... || Overload<T, F, kKind>::TryCall(f, st, info, self, owner)); },
+          forms_);
+      if (!done) ThrowInvalidArguments(st, name());
+    } catch (const BindingError& e) {
+      st.ThrowError(e.what());
+    } catch (const std::exception& e) {
+      st.ThrowHostException(e.what(), where());
+    } catch (...) {
+      st.ThrowHostException("unknown exception", where());
+    }
+  }
+
+ private:
+  std::tuple<F...> forms_;
+};
+
+template <class T, CallKind kKind, class... F>
+std::unique_ptr<CallableBinding> MakeOverloads(std::string name, std::string where, F... forms) {
+  return std::make_unique<OverloadSet<T, kKind, F...>>(std::move(name), std::move(where), std::move(forms)...);
+}
+
+}  // namespace script::detail

@@ -1,0 +1,74 @@
+#include "src/script_host/js_manager.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "platform/engine/engine.h"
+#include "platform/script/code_modules.h"
+#include "platform/script/default_loader.h"
+
+const char* const JsEnvExtends::kQuitChunk =
+    "(function(){\r\n"
+    "    let listener = (this ?? globalThis)['globalListener'];\r\n"
+    "    if(listener && listener.quit){\r\n"
+    "        listener.quit.invoke();\r\n"
+    "    }\r\n"
+    "})();";
+
+void JsEnvExtends::GlobalListenerQuit(script::JsEnv& jsEnv) { jsEnv.Eval(kQuitChunk, "chunk"); }
+
+void JsManager::Awake() {
+  loader_ = std::make_shared<PackageLoader>();
+  loader_->AddLoader(std::make_shared<script::DefaultLoader>(), kDefaultLoaderIndex);
+  script::EnvOptions options;
+  options.clock = [] {
+    engine::Engine* e = engine::Engine::Current();
+    return e ? e->Time().time : 0.0;
+  };
+  options.log = [](script::LogLevel level, std::string_view view) {
+    const std::string message(view);
+    if (level == script::LogLevel::Warning) engine::Debug::LogWarning(message);
+    else if (level == script::LogLevel::Error) engine::Debug::LogError(message);
+    else engine::Debug::Log(message);
+  };
+  env_ = std::make_shared<script::JsEnv>(loader_, debugPort, std::move(options));
+  AutoUsing(*env_);
+}
+
+void JsManager::AutoUsing(script::JsEnv& env) {
+  const auto type = script::CodeModules::Instance().FindType(script::kCallbackShapeRegistrationType);
+  if (!type) return;
+  const auto routine = type->FindStaticMethod(script::kCallbackShapeRegistrationMethod);
+  if (!routine) {
+    throw std::runtime_error(std::string(script::kCallbackShapeRegistrationType) + " has no static method " +
+                             script::kCallbackShapeRegistrationMethod);
+  }
+  (*routine)(env);
+}
+
+void JsManager::Update() {
+  if (env_) env_->Tick();
+}
+
+void JsManager::OnDestroy() { Dispose(); }
+
+void JsManager::Dispose() {
+  std::exception_ptr quit_error;
+  if (env_) {
+    try {
+      JsEnvExtends::GlobalListenerQuit(*env_);
+    } catch (...) {
+      quit_error = std::current_exception();
+    }
+    env_->Reclaim();
+    env_->Dispose();
+    env_.reset();
+  }
+  if (loader_) {
+    loader_->Dispose();
+    loader_.reset();
+  }
+  // The disposed environment has let go of every host object it wrapped;
+  // nothing is left for a second reclamation to wait for.
+  if (quit_error) std::rethrow_exception(quit_error);
+}

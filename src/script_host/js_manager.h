@@ -1,0 +1,70 @@
+#pragma once
+// JsManager: the host of the main script environment. A singleton component
+// on a host object of its own that survives scene loads. Creating it builds
+// the loader chain (default module loader last) and the environment over it;
+// each frame it ticks the environment; destroying it runs the scripts' quit
+// hook and disposes the environment and then the chain.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/script/js_env.h"
+#include "platform/script/loader.h"
+#include "src/script_host/buffer_loader.h"
+#include "src/script_host/file_loader.h"
+#include "src/script_host/package_loader.h"
+#include "src/script_host/singleton_mono.h"
+
+#ifndef HOST_DEBUG_PORT
+#define HOST_DEBUG_PORT -1
+#endif
+
+// The loaders scripts know as JsManager.PackageLoader, .BufferLoader and .FileLoader.
+struct JsManagerLoaders {
+  using PackageLoader = js_manager_nested::PackageLoader;
+  using BufferLoader = js_manager_nested::BufferLoader;
+  using FileLoader = js_manager_nested::FileLoader;
+};
+
+class JsManager : public SingletonMono<JsManager>, public JsManagerLoaders {
+ public:
+  // Index of the default module loader: every loader added later with a
+  // smaller index is asked before it.
+  static constexpr std::int32_t kDefaultLoaderIndex = 2147483647;
+
+  // Absent until creation has succeeded and again after disposal.
+  [[nodiscard]] const std::shared_ptr<script::JsEnv>& JsEnv() const { return env_; }
+  // Set first during creation; absent after disposal.
+  [[nodiscard]] const std::shared_ptr<PackageLoader>& Loader() const { return loader_; }
+
+  // A slot scripts may keep a loader in; the host never reads it.
+  static inline std::shared_ptr<script::ILoader> DefaultLoader;
+
+  // Creation hook: builds the chain and the environment. An error leaves the
+  // hook with Loader set and JsEnv absent.
+  void Awake() override;
+  // Frame hook.
+  void Update() override;
+  // Destruction hook.
+  void OnDestroy() override;
+
+ private:
+  // Quit hook, reclamation, disposal of the environment, then of the chain.
+  // A failing quit hook still lets everything be disposed; its error is
+  // rethrown afterwards.
+  void Dispose();
+  // Registers the bindings' callback shapes, found by type name among the
+  // loaded code modules; nothing when no module has them.
+  static void AutoUsing(script::JsEnv& env);
+
+  std::int32_t debugPort = HOST_DEBUG_PORT;
+  std::shared_ptr<script::JsEnv> env_;
+  std::shared_ptr<PackageLoader> loader_;
+};
+
+// Shared with the script workers: evaluated before an environment is disposed.
+struct JsEnvExtends {
+  // Calls globalListener.quit.invoke() once when the scripts set it.
+  static void GlobalListenerQuit(script::JsEnv& jsEnv);
+  static const char* const kQuitChunk;
+};

@@ -1,0 +1,79 @@
+#include "src/script_host/log_manager.h"
+
+#include <stdexcept>
+
+#include "platform/engine/engine.h"
+
+namespace {
+
+// A listener that logs (or throws, which the engine logs) would otherwise
+// re-enter the relay without end; messages raised while this thread is
+// already relaying one are not relayed again.
+thread_local bool relaying = false;
+
+engine::Logger* CurrentLog() {
+  engine::Engine* e = engine::Engine::Current();
+  return e ? &e->Log() : nullptr;
+}
+
+}  // namespace
+
+LogManager::~LogManager() {
+  // A relay dropped without Release must not leave listeners pointing at it.
+  if (engine::Logger* log = CurrentLog()) {
+    for (auto id : mainSubscriptions_) log->RemoveListener(id);
+    for (auto id : threadedSubscriptions_) log->RemoveListener(id);
+  }
+}
+
+void LogManager::Init() {
+  Singleton<LogManager>::Init();
+  engine::Logger& log = engine::Engine::Get().Log();
+  // A delivery under way on another thread may outlive the subscription:
+  // the listeners hold the relay weakly.
+  std::weak_ptr<LogManager> weak = weak_from_this();
+  if (weak.expired()) throw std::logic_error("LogManager must be owned by a shared_ptr");
+  mainSubscriptions_.push_back(
+      log.AddMainThreadListener([weak](const std::string& c, const std::string& s, engine::LogType t) {
+        if (auto self = weak.lock()) self->LogReceived(c, s, t);
+      }));
+  threadedSubscriptions_.push_back(
+      log.AddThreadedListener([weak](const std::string& c, const std::string& s, engine::LogType t) {
+        if (auto self = weak.lock()) self->LogReceivedThreaded(c, s, t);
+      }));
+}
+
+void LogManager::Release() {
+  Singleton<LogManager>::Release();
+  if (engine::Logger* log = CurrentLog()) {
+    if (!mainSubscriptions_.empty()) {
+      log->RemoveListener(mainSubscriptions_.back());
+      mainSubscriptions_.pop_back();
+    }
+    if (!threadedSubscriptions_.empty()) {
+      log->RemoveListener(threadedSubscriptions_.back());
+      threadedSubscriptions_.pop_back();
+    }
+  }
+  logMessageReceived.Clear();
+  logMessageReceivedThreaded.Clear();
+}
+
+void LogManager::Raise(const script::EventList<Callback>& event, const std::string& condition,
+                       const std::string& stackTrace, engine::LogType type) {
+  if (relaying || event.empty()) return;
+  relaying = true;
+  struct Reset {
+    ~Reset() { relaying = false; }
+  } reset;
+  event.Invoke(condition, stackTrace, static_cast<int>(type));
+}
+
+void LogManager::LogReceived(const std::string& condition, const std::string& stackTrace, engine::LogType type) {
+  Raise(logMessageReceived, condition, stackTrace, type);
+}
+
+void LogManager::LogReceivedThreaded(const std::string& condition, const std::string& stackTrace,
+                                     engine::LogType type) {
+  Raise(logMessageReceivedThreaded, condition, stackTrace, type);
+}

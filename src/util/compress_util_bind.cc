@@ -1,0 +1,30 @@
+#include "src/util/compress_util.h"
+#include "src/util/bind_args.h"
+
+namespace {
+
+using util::ByteArray;
+using util::NullableText;
+
+const script::Registration kCompressUtil([] {
+  script::Class<CompressUtil>("CompressUtil")
+      // Two texts (or nulls) select the file form; one host byte array (or null) the byte form.
+      .StaticMethod(
+          "Compress",
+          [](const NullableText& sourcePath, const NullableText& targetPath) {
+            CompressUtil::Compress(sourcePath.View(), targetPath.View());
+          },
+          [](const ByteArray& sourceData) {
+            return util::NewArray(CompressUtil::Compress(util::Require(sourceData, "sourceData")));
+          })
+      .StaticMethod(
+          "Decompress",
+          [](const NullableText& sourcePath, const NullableText& targetPath) {
+            CompressUtil::Decompress(sourcePath.View(), targetPath.View());
+          },
+          [](const ByteArray& sourceData) {
+            return util::NewArray(CompressUtil::Decompress(util::Require(sourceData, "sourceData")));
+          });
+});
+
+}  // namespace

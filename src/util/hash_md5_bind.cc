@@ -1,0 +1,31 @@
+#include "src/util/hash_md5.h"
+#include "src/util/bind_args.h"
+
+namespace {
+
+using util::NullableText;
+
+// The one-argument form (toUpper or safeMode taking its default) and the two-argument form.
+template <auto Digest, bool kDefault>
+void Bind(script::Class<HashMd5>& cls, const char* name) {
+  cls.StaticMethod(
+      name, [](const NullableText& text) { return Digest(text.View(), kDefault); },
+      [](const NullableText& text, bool flag) { return Digest(text.View(), flag); });
+}
+
+const script::Registration kHashMd5([] {
+  script::Class<HashMd5> cls("HashMd5");
+  Bind<HashMd5::Hash_MD5_32, true>(cls, "Hash_MD5_32");
+  Bind<HashMd5::Hash_MD5_16, true>(cls, "Hash_MD5_16");
+  Bind<HashMd5::Hash_2_MD5_32, true>(cls, "Hash_2_MD5_32");
+  Bind<HashMd5::Hash_2_MD5_16, true>(cls, "Hash_2_MD5_16");
+  Bind<HashMd5::Hash_SHA_1, true>(cls, "Hash_SHA_1");
+  Bind<HashMd5::Hash_SHA_256, true>(cls, "Hash_SHA_256");
+  Bind<HashMd5::Hash_SHA_384, true>(cls, "Hash_SHA_384");
+  Bind<HashMd5::Hash_SHA_512, true>(cls, "Hash_SHA_512");
+  Bind<HashMd5::MD5File, false>(cls, "MD5File");
+  Bind<HashMd5::SHA1File, false>(cls, "SHA1File");
+  Bind<HashMd5::Crc32File, false>(cls, "Crc32File");
+});
+
+}  // namespace

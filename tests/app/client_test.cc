@@ -1,0 +1,70 @@
+// Runs the real client binary.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ClientRun {
+  int status = -1;
+  std::string output;
+};
+
+ClientRun RunClient(const std::string& args) {
+  ClientRun run;
+  const std::string command = std::string(CLIENT_BINARY) + " " + args + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> chunk{};
+  while (size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe)) run.output.append(chunk.data(), n);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+class ClientTest : public ::testing::Test {
+ protected:
+  ~ClientTest() override { fs::remove_all(dir_); }
+  fs::path dir_ = fs::temp_directory_path() / ("client_test_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+TEST_F(ClientTest, RunsTheBuiltinUpdateScriptAndQuits) {
+  const ClientRun run = RunClient("--data " + (dir_ / "data").string() + " --seconds 30");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("[update] host version"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[update] demo finished: quitting"), std::string::npos) << run.output;
+}
+
+TEST_F(ClientTest, RunsTheExampleBundle) {
+  const std::string bundle = std::string(SOURCE_DIR) + "/examples/hello";
+  const ClientRun run = RunClient("--data " + (dir_ / "data").string() + " --bundle " + bundle + " --seconds 30");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("[hello] save blob round trip: {\"plays\":1}\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[hello] done"), std::string::npos) << run.output;
+}
+
+TEST_F(ClientTest, AnUpdateScriptThatKeepsFailingEndsTheRunWithItsMessage) {
+  fs::create_directories(dir_ / "resources" / "Javascript");
+  fs::copy(std::string(SOURCE_DIR) + "/app/resources/scenes", dir_ / "resources" / "scenes");
+  std::ofstream(dir_ / "resources" / "Javascript" / "update.js") << "throw new Error('no game today');";
+  const ClientRun run = RunClient("--data " + (dir_ / "data").string() + " --resources " + (dir_ / "resources").string() +
+                            " --seconds 30");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("client: unhandled failure: Error: no game today"), std::string::npos) << run.output;
+}
+
+TEST_F(ClientTest, RefusesBadOptions) {
+  EXPECT_NE(RunClient("--log-level loud").status, 0);
+  EXPECT_NE(RunClient("--bundle /no/such/folder").status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// Runs the script-level tests of the host's subsystems in the real main
+// environment: an engine on a stepped clock, a fresh JsManager, and a loader
+// at index 0 that serves this folder. One JsManager per *.test.js file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/engine.h"
+#include "src/script_host/js_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files under the test folder, asked with the chain's lower-cased relative paths.
+class FolderLoader : public script::ILoader {
+ public:
+  explicit FolderLoader(fs::path root) : root_(std::move(root)) {}
+  bool FileExists(const std::string& path) override { return fs::is_regular_file(root_ / path); }
+  std::optional<std::string> ReadFile(const std::string& path, std::string& debugpath) override {
+    debugpath = (root_ / path).string();
+    std::ifstream in(root_ / path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  fs::path root_;
+};
+
+std::vector<std::string> SuiteFiles() {
+  std::vector<std::string> out;
+  for (const char* folder : {"script_host", "boot", "net", "db"}) {
+    const fs::path dir = fs::path(SCRIPT_TESTS_DIR) / folder;
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".test.js")) out.push_back(std::string(folder) + "/" + name.substr(0, name.size() - 3));
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class HostScriptSuite : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(HostScriptSuite, Passes) {
+  const fs::path data = fs::temp_directory_path() / ("host_scripts_" + std::to_string(::getpid()));
+  std::vector<std::string> errors;
+  {
+    engine::EngineOptions options;
+    options.dataPath = data;
+    engine::Engine engine(options);
+    engine.Log().AddMainThreadListener([&](const std::string& c, const std::string& s, engine::LogType t) {
+      if (t == engine::LogType::Exception) errors.push_back(c + " " + s);
+    });
+    auto host = SingletonMono<JsManager>::GetInstance();
+    ASSERT_TRUE(host->JsEnv());
+    host->Loader()->AddLoader(std::make_shared<FolderLoader>(SCRIPT_TESTS_DIR), 0);
+    auto& env = *host->JsEnv();
+    env.Eval("globalThis.__suite = require('./lib/run')(require('./" + GetParam() + "'));");
+    for (int frame = 0; frame < 20000 && !env.Eval<bool>("__suite.finished"); ++frame) engine.Step();
+    ASSERT_TRUE(env.Eval<bool>("__suite.finished")) << "the suite did not finish";
+    EXPECT_GT(env.Eval<int>("__suite.count"), 0);
+    EXPECT_EQ(env.Eval<std::string>("__suite.failures.join('\\n\\n')"), "");
+    SingletonMono<JsManager>::ReleaseInstance();
+    engine.Step();
+  }
+  for (const auto& e : errors) ADD_FAILURE() << "unhandled: " << e;
+  fs::remove_all(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, HostScriptSuite, ::testing::ValuesIn(SuiteFiles()), [](const auto& info) {
+  std::string name = info.param;
+  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return name;
+});
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The data utilities as scripts see them, in a real script environment.
+#include <gtest/gtest.h>
+
+#include "platform/script/bind.h"
+#include "platform/script/default_loader.h"
+#include "tests/util/util_test_support.h"
+
+namespace {
+
+// A tiny assertion kit for the chunks below.
+constexpr std::string_view kAsserts = R"js(
+  function eq(actual, expected, what) {
+    if (actual !== expected) throw new Error(what + ': expected ' + JSON.stringify(expected) + ', got ' + JSON.stringify(actual));
+  }
+  function fails(call, text, what) {
+    try { call(); } catch (e) {
+      if (String(e.message).indexOf(text) !== 0) throw new Error(what + ': wrong error: ' + e.message);
+      return;
+    }
+    throw new Error(what + ': no error');
+  }
+  function bytesOf(list) { return BufferUtil.ToBytes(new Uint8Array(list).buffer); }
+)js";
+
+class UtilScriptTest : public ::testing::Test {
+ protected:
+  void Run(std::string_view chunk) {
+    env_->Eval(kAsserts, "asserts");
+    env_->Eval(chunk, "test");
+  }
+  std::shared_ptr<script::JsEnv> env_ = std::make_shared<script::JsEnv>(std::make_shared<script::DefaultLoader>());
+};
+
+TEST_F(UtilScriptTest, CryptoRoundTripsAndErrors) {
+  Run(R"js(
+    const aes = new AESEncrypt();
+    eq(aes.key, null, 'key before CreateKey');
+    fails(() => aes.Encrypt('x'), 'c# exception:Invalid key,stack:', 'AES without a key');
+    aes.CreateKey();
+    eq(aes.key.length + aes.iv.length, 32, 'generated key and iv');
+    const text = 'h\u00e9llo \u20ac\ud83d\ude00';
+    eq(aes.Decrypt(aes.Encrypt(text)).replace(/\0+$/, ''), text, 'AES text round trip');
+    aes.key = '0123456789abcdef';
+    aes.iv = 'fedcba9876543210';
+    eq(aes.Encrypt('hello'), 'HtsO5gRwNQBua8vlXwDMMQ==', 'AES known answer');
+    const cipher = aes.Encrypt(bytesOf([1, 2, 3, 4, 5]));
+    eq(cipher.Length, 16, 'AES byte form pads to a block');
+    const plain = new Uint8Array(BufferUtil.ToBuffer(aes.Decrypt(cipher)));
+    eq(plain.length + ':' + plain[4] + ':' + plain[5], '16:5:0', 'AES byte round trip keeps the padding');
+    fails(() => aes.Encrypt(42), 'invalid arguments to Encrypt', 'AES with a number');
+    fails(() => aes.Decrypt(null), 'c# exception:The argument', 'AES with null');
+
+    const rsa = new RSAEncrypt(512);
+    eq(rsa.keyLength, 512, 'keyLength');
+    rsa.CreateKey();
+    eq(rsa.Decrypt(rsa.Encrypt(text)), text, 'RSA text round trip');
+    const signature = rsa.SignData('abc');
+    eq(rsa.VerifySign('abc', signature), true, 'signature verifies');
+    eq(rsa.VerifySign('abd', signature), false, 'signature of other data');
+    eq(rsa.VerifySign(bytesOf([97, 98, 99]), rsa.SignData(bytesOf([97, 98, 99]))), true, 'byte signatures');
+    fails(() => new RSAEncrypt(1000), 'c# exception:RSAKey.Length must is 512/1024/2048/4096', 'RSA size');
+    fails(() => rsa.VerifySign('abc'), 'invalid arguments to VerifySign', 'VerifySign with one argument');
+    const spki = RSAKeyConvert.RSAPublicKeyDotNet2Java(rsa.publicKey);
+    eq(RSAKeyConvert.RSAPublicKeyJava2DotNet(spki), rsa.publicKey, 'public key forms');
+    fails(() => RSAKeyConvert.RSAPrivateKeyDotNet2Java(rsa.publicKey),
+          "c# exception:Input string does not contain a valid encoding of the 'RSA' 'D' parameter.", 'no D');
+  )js");
+}
+
+TEST_F(UtilScriptTest, DigestsGzipAndBuffers) {
+  util_test::TempDir dir;
+  util_test::WriteFile(dir / "abc.txt", util_test::ToBytes("abc"));
+  env_->Eval("const dir = " + ("'" + dir.Path().string() + "'") + ";", "paths");
+  Run(R"js(
+    eq(HashMd5.Hash_MD5_32('abc'), '900150983CD24FB0D6963F7D28E17F72', 'MD5');
+    eq(HashMd5.Hash_2_MD5_16('abc', false), '0707f784e3190d18', 'double MD5, lowercase');
+    // An unpaired surrogate is hashed as U+FFFD.
+    eq(HashMd5.Hash_MD5_32('\ud800'), '9B759040321A408A5C7768B4511287A6', 'MD5 of a lone surrogate');
+    for (const call of [() => HashMd5.Hash_MD5_32(), () => HashMd5.Hash_MD5_32(5), () => HashMd5.Hash_MD5_32('a', true, 1)]) {
+      fails(call, 'invalid arguments to Hash_MD5_32', 'digest arguments');
+    }
+    eq(HashMd5.Crc32File(dir + '/abc.txt'), '352441C2', 'CRC-32 of a file');
+    eq(HashMd5.MD5File(dir + '/missing.txt', true), '', 'digest of a missing file');
+
+    const packed = CompressUtil.Compress(bytesOf([97, 98, 99]));
+    const unpacked = CompressUtil.Decompress(packed);
+    eq(unpacked.Length + ':' + unpacked[0] + unpacked[2], '3:9799', 'gzip round trip');
+    fails(() => CompressUtil.Decompress(BufferUtil.Copy(packed, 0, 10)), 'c# exception:The gzip data is truncated.',
+          'truncated gzip');
+    CompressUtil.Compress(dir + '/abc.txt', dir + '/abc.gz');
+    CompressUtil.Decompress(dir + '/abc.gz', dir + '/back.txt');
+    eq(HashMd5.MD5File(dir + '/back.txt'), '900150983CD24FB0D6963F7D28E17F72', 'gzip file round trip');
+    fails(() => CompressUtil.Compress(dir + '/missing.txt', dir + '/x.gz'), 'c# exception:No file at', 'missing source');
+    fails(() => CompressUtil.Compress(1, 2), 'invalid arguments to Compress', 'gzip arguments');
+
+    const bytes = BufferUtil.Create(4);
+    const view = new Uint8Array(BufferUtil.ToBuffer(bytes));
+    view[1] = 7;
+    eq(bytes[1], 7, 'a buffer shares its array');
+    const joined = BufferUtil.Connect(bytes, BufferUtil.Copy(bytes, 1, 2));
+    eq(joined.Length + ':' + joined[4], '6:7', 'copy and connect');
+    const fromBuffer = BufferUtil.Copy(new Uint8Array([5, 6, 7]).buffer, 1, 2);
+    eq(new Uint8Array(fromBuffer).join(','), '6,7', 'copy of a script buffer');
+    fails(() => BufferUtil.Copy(bytes, 3, 3), 'c# exception:', 'copy out of range');
+    fails(() => BufferUtil.Copy('x', 0, 1), 'invalid arguments to Copy', 'copy of a text');
+    fails(() => new HashMd5(), 'invalid arguments to HashMd5 constructor', 'static class');
+  )js");
+}
+
+}  // namespace
