@@ -1,5 +1,9 @@
 #include "src/util/hash_md5.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -193,6 +197,17 @@ std::shared_ptr<const HashMd5::Crc32::Table> HashMd5::Crc32::TableFor(std::uint3
 }
 
 std::uint32_t HashMd5::Crc32::Update(const Table& table, std::uint32_t hash, std::span<const std::uint8_t> bytes) {
+  if (&table == TableFor(DefaultPolynomial).get()) {
+    // zlib computes the same register for the default polynomial, many bytes
+    // at a time; it conditions the register itself, hence the inversions.
+    while (!bytes.empty()) {
+      const auto piece = std::min<std::size_t>(bytes.size(), 1u << 30);
+      hash = static_cast<std::uint32_t>(::crc32(hash ^ 0xFFFFFFFFu, bytes.data(), static_cast<uInt>(piece))) ^
+             0xFFFFFFFFu;
+      bytes = bytes.subspan(piece);
+    }
+    return hash;
+  }
   for (const std::uint8_t b : bytes) hash = table[(hash ^ b) & 0xFF] ^ (hash >> 8);
   return hash;
 }

@@ -35,7 +35,8 @@ class HashMd5 {
   // SHA-256 of the whole stream from position 0; closes the stream.
   static std::string SHA256File(std::ifstream& fileStream);
 
-  // Incremental CRC-32 with a 256-entry table, a byte at a time. Used by
+  // Incremental CRC-32 with a 256-entry table, a byte at a time (zlib's
+  // faster routine for the default polynomial, same register). Used by
   // Crc32File; not bound for scripts.
   class Crc32 {
    public:
