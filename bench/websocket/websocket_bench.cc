@@ -1,0 +1,270 @@
+// WebSocket wrapper and main-thread pump against a raw Beast client, in one
+// run, on the loopback test server: echo round trips and one-way (server to
+// client) throughput of 1 KiB text messages. The pump's per-step limit is
+// lifted for the measurement so that the steps themselves are not what is
+// counted. Two more rows locate the cost: the library layer alone (events
+// counted on its I/O thread) and the pump alone (records from a thread, no
+// network). Repetitions are interleaved at random so that load from other
+// processes falls on every row alike; at the end the wrapper/raw ratios of
+// the medians are printed. The goal: the wrapper keeps at least 80% of the
+// raw throughput.
+
+#include <benchmark/benchmark.h>
+
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/websocket/client_socket.h"
+#include "src/net/websocket.h"
+#include "tests/net/test_server.h"
+#include "tests/net/websocket_proxies_probe.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using tcp = asio::ip::tcp;
+
+constexpr std::size_t kMessageSize = 1024;
+constexpr int kBurst = 1000;
+
+net_test::TestServer& Server() {
+  static net_test::TestServer server(
+      net_test::TestServer::Options{net_test::TestServer::Mode::kWebSocket, {}, "127.0.0.1", false});
+  return server;
+}
+
+const std::string& Payload() {
+  static const std::string payload(kMessageSize, 'p');
+  return payload;
+}
+
+std::string BurstCommand() { return "burst " + std::to_string(kBurst) + " " + std::to_string(kMessageSize); }
+
+// A synchronous Beast client on the benchmark thread: the baseline.
+class RawClient {
+ public:
+  RawClient() : ws_(context_) {
+    tcp::resolver resolver(context_);
+    const auto port = std::to_string(Server().Port());
+    asio::connect(ws_.next_layer(), resolver.resolve("127.0.0.1", port));
+    ws_.next_layer().set_option(tcp::no_delay(true));
+    ws_.handshake("127.0.0.1:" + port, "/");
+    ws_.text(true);
+  }
+  ~RawClient() {
+    beast::error_code ec;
+    ws_.close(beast::websocket::close_code::normal, ec);
+  }
+  void Send(const std::string& text) { ws_.write(asio::buffer(text)); }
+  std::size_t Read() {
+    buffer_.clear();
+    return ws_.read(buffer_);
+  }
+
+ private:
+  asio::io_context context_;
+  beast::websocket::stream<tcp::socket> ws_;
+  beast::flat_buffer buffer_;
+};
+
+// The wrapper as scripts use it, its events delivered by stepping the engine.
+class WrapperClient {
+ public:
+  WrapperClient() : socket_(std::make_shared<WebSocket>()) {
+    socket_->onOpen.Add([this] { opened_ = true; });
+    socket_->onMessage.Add([this](const std::string& text) {
+      ++received_;
+      benchmark::DoNotOptimize(text.data());
+    });
+    socket_->Connect(Server().Url());
+    while (!opened_) engine_.Step(1);
+    WebSocketProxiesProbe::SetStepMaximum(1 << 30);
+  }
+  ~WrapperClient() {
+    socket_->Dispose();
+    // Let the close finish so nothing outlives the engine.
+    for (int i = 0; i < 1000 && WebSocketProxiesProbe::Queued() == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    engine_.Step(1);
+  }
+  void Send(const std::string& text) { socket_->Send(text); }
+  // Steps until `count` messages have arrived in total, giving the core
+  // away while nothing waits, as an idle frame loop would.
+  void StepUntil(std::int64_t count) {
+    while (received_ < count) {
+      if (WebSocketProxiesProbe::Queued() == 0) std::this_thread::yield();
+      engine_.Step(1);
+    }
+  }
+ private:
+  engine::Engine engine_;
+  std::shared_ptr<WebSocket> socket_;
+  bool opened_ = false;
+  std::int64_t received_ = 0;
+};
+
+void BM_EchoRoundTrip_RawBeast(benchmark::State& state) {
+  RawClient client;
+  for (auto _ : state) {
+    client.Send(Payload());
+    benchmark::DoNotOptimize(client.Read());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kMessageSize));
+}
+
+void BM_EchoRoundTrip_Wrapper(benchmark::State& state) {
+  WrapperClient client;
+  std::int64_t expected = 0;
+  for (auto _ : state) {
+    client.Send(Payload());
+    client.StepUntil(++expected);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kMessageSize));
+}
+
+void BM_OneWay_RawBeast(benchmark::State& state) {
+  RawClient client;
+  const std::string command = BurstCommand();
+  for (auto _ : state) {
+    client.Send(command);
+    for (int i = 0; i < kBurst; ++i) benchmark::DoNotOptimize(client.Read());
+  }
+  state.SetItemsProcessed(state.iterations() * kBurst);
+  state.SetBytesProcessed(state.iterations() * kBurst * static_cast<std::int64_t>(kMessageSize));
+}
+
+void BM_OneWay_Wrapper(benchmark::State& state) {
+  WrapperClient client;
+  const std::string command = BurstCommand();
+  std::int64_t expected = 0;
+  for (auto _ : state) {
+    client.Send(command);
+    expected += kBurst;
+    client.StepUntil(expected);
+  }
+  state.SetItemsProcessed(state.iterations() * kBurst);
+  state.SetBytesProcessed(state.iterations() * kBurst * static_cast<std::int64_t>(kMessageSize));
+}
+
+// The library layer alone: messages counted on its I/O thread.
+void BM_OneWay_LibraryOnly(benchmark::State& state) {
+  std::atomic<std::int64_t> received{0};
+  std::atomic<bool> open{false};
+  auto socket = websocket::ClientSocket::Create(Server().Url());
+  websocket::Hooks hooks;
+  hooks.on_open = [&] { open = true; };
+  hooks.on_message = [&](websocket::MessageKind, std::string) { received.fetch_add(1, std::memory_order_release); };
+  std::atomic<bool> closed{false};
+  hooks.on_close = [&](std::uint16_t, std::string) { closed = true; };
+  socket->SetHooks(std::move(hooks));
+  socket->ConnectAsync();
+  while (!open) std::this_thread::yield();
+  const std::string command = BurstCommand();
+  std::int64_t expected = 0;
+  for (auto _ : state) {
+    socket->SendText(command);
+    expected += kBurst;
+    while (received.load(std::memory_order_acquire) < expected) std::this_thread::yield();
+  }
+  socket->CloseAsync();
+  while (!closed) std::this_thread::yield();  // the hooks refer to this frame
+  state.SetItemsProcessed(state.iterations() * kBurst);
+}
+
+// The pump alone: records enqueued from another thread, no network. Their
+// socket is not the wrapper's, so each is dropped at delivery.
+void BM_PumpOnly(benchmark::State& state) {
+  engine::Engine engine;
+  auto ws = std::make_shared<WebSocket>();
+  const std::shared_ptr<websocket::ClientSocket> sender = websocket::ClientSocket::Create("ws://127.0.0.1:1/");
+  WebSocket::WebSocketProxies::RecordMainThread();
+  WebSocket::WebSocketProxies::Create();
+  WebSocketProxiesProbe::SetStepMaximum(1 << 30);
+  for (auto _ : state) {
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+      for (int i = 0; i < kBurst; ++i) WebSocket::WebSocketProxies::OnMessage(ws, sender, Payload());
+      done = true;
+    });
+    while (!done || WebSocketProxiesProbe::Queued() > 0) {
+      if (WebSocketProxiesProbe::Queued() == 0) std::this_thread::yield();
+      engine.Step(1);
+    }
+    producer.join();
+  }
+  state.SetItemsProcessed(state.iterations() * kBurst);
+}
+
+void Register(benchmark::internal::Benchmark* b) {
+  b->UseRealTime()->MinTime(0.5)->Repetitions(7)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_EchoRoundTrip_RawBeast)->Apply(Register);
+BENCHMARK(BM_EchoRoundTrip_Wrapper)->Apply(Register);
+BENCHMARK(BM_OneWay_RawBeast)->Apply(Register);
+BENCHMARK(BM_OneWay_Wrapper)->Apply(Register);
+BENCHMARK(BM_OneWay_LibraryOnly)->Apply(Register);
+BENCHMARK(BM_PumpOnly)->Apply(Register);
+
+// Prints as usual and keeps each run's items per second for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+      const auto it = run.counters.find("items_per_second");
+      if (it != run.counters.end()) rates_[run.run_name.function_name] = it->second.value;
+    }
+  }
+
+  void PrintRatios() const {
+    std::printf("\nwrapper / raw Beast, medians (goal: at least 0.80 of the raw throughput)\n");
+    for (const char* kind : {"EchoRoundTrip", "OneWay"}) {
+      const auto raw = rates_.find(std::string("BM_") + kind + "_RawBeast");
+      const auto wrapped = rates_.find(std::string("BM_") + kind + "_Wrapper");
+      if (raw == rates_.end() || wrapped == rates_.end() || raw->second <= 0) continue;
+      const double ratio = wrapped->second / raw->second;
+      std::printf("  %-14s %.2f  %s\n", kind, ratio, ratio >= 0.8 ? "(meets the goal)" : "(below the goal)");
+    }
+  }
+
+ private:
+  std::map<std::string, double> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  bool interleaving_given = false;
+  for (char* a : args) interleaving_given |= std::strstr(a, "random_interleaving") != nullptr;
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  if (!interleaving_given) args.insert(args.begin() + 1, interleave);
+  argc = static_cast<int>(args.size());
+  argv = args.data();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

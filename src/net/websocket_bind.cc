@@ -1,0 +1,38 @@
+// WebSocket as scripts see it. WebSocket.WebSocketProxies stays hidden.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/script/bind.h"
+#include "src/net/websocket.h"
+
+namespace {
+
+using Text = std::optional<std::string>;
+
+const script::Registration kWebSocket([] {
+  script::Class<WebSocket>("WebSocket")
+      .Constructor(script::New<WebSocket>())
+      .Property("State", &WebSocket::State)
+      .Property("IsOpen", &WebSocket::IsOpen)
+      .Property("url", [](const WebSocket& ws) { return ws.url(); })
+      .Event("onOpen", &WebSocket::onOpen)
+      .Event("onMessage", &WebSocket::onMessage)
+      .Event("onBinary", &WebSocket::onBinary)
+      .Event("onClosed", &WebSocket::onClosed)
+      .Event("onError", &WebSocket::onError)
+      .Method("Connect", [](WebSocket& ws, const Text& url) { ws.Connect(url); },
+              [](WebSocket& ws, const Text& url, bool ping) { ws.Connect(url, ping); })
+      .Method("Send", [](WebSocket& ws, const Text& text) { ws.Send(text); },
+              [](WebSocket& ws, const WebSocket::ByteArray& bytes) { ws.Send(bytes); })
+      .Method("Close", [](WebSocket& ws) { ws.Close(); },
+              [](WebSocket& ws, bool throwClosed) { ws.Close(throwClosed); },
+              [](WebSocket& ws, std::uint16_t code, const Text& message) { ws.Close(code, message); },
+              [](WebSocket& ws, std::uint16_t code, const Text& message, bool throwClosed) {
+                ws.Close(code, message, throwClosed);
+              })
+      .Method("Dispose", &WebSocket::Dispose);
+});
+
+}  // namespace

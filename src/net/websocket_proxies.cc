@@ -1,0 +1,111 @@
+#include "src/net/websocket_proxies.h"
+
+#include <stdexcept>
+
+#include "platform/engine/engine.h"
+#include "src/net/socket_event_records.h"
+
+SharedSlot<std::shared_ptr<WebSocket::WebSocketProxies::EventQueue>> WebSocket::WebSocketProxies::Instance;
+std::atomic<std::thread::id> WebSocket::WebSocketProxies::MainThreadId;
+
+WebSocket::WebSocketProxies::WebSocketProxies() : eventData(std::make_shared<EventQueue>(this)) {}
+
+WebSocket::WebSocketProxies::~WebSocketProxies() {
+  // Records still queued are lost with the pump; they are released unlocked.
+  std::deque<std::unique_ptr<IHandle>> lost;
+  std::lock_guard lock(eventData->lock);
+  eventData->owner = nullptr;
+  lost.swap(eventData->records);
+  eventData->count.store(0, std::memory_order_release);
+}
+
+WebSocket::WebSocketProxies::EventQueue::EventQueue(WebSocketProxies* pump) : owner(pump) {}
+WebSocket::WebSocketProxies::EventQueue::~EventQueue() = default;
+
+bool WebSocket::WebSocketProxies::EventQueue::OwnerAlive() {
+  std::lock_guard guard(lock);
+  return owner && owner->IsAlive();
+}
+
+bool WebSocket::WebSocketProxies::EventQueue::Append(std::unique_ptr<IHandle>& record) {
+  std::lock_guard guard(lock);
+  if (!owner || !owner->IsAlive()) return false;
+  records.push_back(std::move(record));
+  count.store(records.size(), std::memory_order_release);
+  return true;
+}
+
+void WebSocket::WebSocketProxies::RecordMainThread() {
+  std::thread::id unset;
+  MainThreadId.compare_exchange_strong(unset, std::this_thread::get_id(), std::memory_order_acq_rel);
+}
+
+std::shared_ptr<WebSocket::WebSocketProxies::EventQueue> WebSocket::WebSocketProxies::LiveQueue() {
+  auto queue = Instance.Load();
+  return queue && queue->OwnerAlive() ? queue : nullptr;
+}
+
+void WebSocket::WebSocketProxies::Create() {
+  if (LiveQueue()) return;
+  if (std::this_thread::get_id() != MainThreadId.load(std::memory_order_acquire)) {
+    throw std::runtime_error("only accessed on the main thread");
+  }
+  engine::Engine& host = engine::Engine::Get();
+  auto object = host.CreateGameObject("WebSocketProxies");
+  engine::Engine::DontDestroyOnLoad(object);
+  auto pump = object->AddComponent<WebSocketProxies>();
+  if (!pump) throw std::logic_error("WebSocketProxies: the component could not be added");
+  Instance.Store(pump->eventData);
+}
+
+void WebSocket::WebSocketProxies::Enqueue(std::unique_ptr<IHandle> record) {
+  if (auto queue = Instance.Load(); queue && queue->Append(record)) return;
+  Create();
+  if (auto queue = Instance.Load()) queue->Append(record);
+}
+
+void WebSocket::WebSocketProxies::OnOpen(std::shared_ptr<WebSocket> webSocket, SocketPtr sender) {
+  Enqueue(std::make_unique<OnOpenHandle>(std::move(webSocket), std::move(sender)));
+}
+
+void WebSocket::WebSocketProxies::OnMessage(std::shared_ptr<WebSocket> webSocket, SocketPtr sender,
+                                            std::string data) {
+  Enqueue(std::make_unique<OnMessageHandle>(std::move(webSocket), std::move(sender), std::move(data)));
+}
+
+void WebSocket::WebSocketProxies::OnBinary(std::shared_ptr<WebSocket> webSocket, SocketPtr sender,
+                                           ByteArray data) {
+  Enqueue(std::make_unique<OnBinaryHandle>(std::move(webSocket), std::move(sender), std::move(data)));
+}
+
+void WebSocket::WebSocketProxies::OnClosed(std::shared_ptr<WebSocket> webSocket, SocketPtr sender,
+                                           std::uint16_t code, std::optional<std::string> message) {
+  Enqueue(std::make_unique<OnClosedHandle>(std::move(webSocket), std::move(sender), code, std::move(message)));
+}
+
+void WebSocket::WebSocketProxies::OnError(std::shared_ptr<WebSocket> webSocket, SocketPtr sender,
+                                          std::string reason) {
+  Enqueue(std::make_unique<OnErrorHandle>(std::move(webSocket), std::move(sender), std::move(reason)));
+}
+
+void WebSocket::WebSocketProxies::FixedUpdate() {
+  if (eventData->count.load(std::memory_order_acquire) >= 1) Handle(stepMaximum_);
+}
+
+void WebSocket::WebSocketProxies::Handle(int maximum) {
+  // Spent records are released after the lock, so freeing them (and perhaps
+  // the last reference to a wrapper) never holds up an I/O thread.
+  struct ReleaseSpent {
+    std::vector<std::unique_ptr<IHandle>>& spent;
+    ~ReleaseSpent() { spent.clear(); }
+  } release{spent_};
+  std::lock_guard lock(eventData->lock);
+  auto& records = eventData->records;
+  while (!records.empty()) {
+    spent_.push_back(std::move(records.front()));
+    records.pop_front();
+    eventData->count.store(records.size(), std::memory_order_release);
+    spent_.back()->Done();
+    if (--maximum < 0) break;
+  }
+}

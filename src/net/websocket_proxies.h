@@ -1,0 +1,98 @@
+#pragma once
+// WebSocket::WebSocketProxies: carries socket events from the library's I/O
+// threads to the main thread. It is one scene component on an object of its
+// own ("WebSocketProxies", kept across scene loads), made by the first
+// Connect. The socket hooks call the static enqueue operations; each fixed
+// step the pump drains its queue on the main thread, at most 11 records per
+// step, in arrival order, and each record asks its wrapper to deliver the
+// event.
+//
+// One lock, the queue's re-entrant one, is held for each append and for the
+// whole drain, callbacks included; callbacks may therefore call Connect, Send
+// and Close, which never wait on the pump. The pump catches nothing: a
+// callback's exception ends that step's drain, the record that threw is
+// spent, and the rest wait for the next step.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "src/net/reentrant_monitor.h"
+#include "src/net/shared_slot.h"
+#include "src/net/websocket.h"
+
+class WebSocket::WebSocketProxies final : public engine::Component {
+ public:
+  class IHandle;
+  class OnOpenHandle;
+  class OnMessageHandle;
+  class OnBinaryHandle;
+  class OnClosedHandle;
+  class OnErrorHandle;
+
+  WebSocketProxies();
+  ~WebSocketProxies() override;
+  WebSocketProxies(const WebSocketProxies&) = delete;
+  WebSocketProxies& operator=(const WebSocketProxies&) = delete;
+
+  // Makes sure a live pump exists. Only the recorded main thread may make
+  // one: elsewhere, while none is live, throws "only accessed on the main
+  // thread".
+  static void Create();
+  // Records the calling thread as the main thread, once per process.
+  static void RecordMainThread();
+
+  // Enqueue one record; called by the socket hooks on the library's threads.
+  static void OnOpen(std::shared_ptr<WebSocket> webSocket, SocketPtr sender);
+  static void OnMessage(std::shared_ptr<WebSocket> webSocket, SocketPtr sender, std::string data);
+  static void OnBinary(std::shared_ptr<WebSocket> webSocket, SocketPtr sender, ByteArray data);
+  static void OnClosed(std::shared_ptr<WebSocket> webSocket, SocketPtr sender, std::uint16_t code,
+                       std::optional<std::string> message);
+  static void OnError(std::shared_ptr<WebSocket> webSocket, SocketPtr sender, std::string reason);
+
+  // The step check, once per fixed step on the main thread: drains when the
+  // queue holds anything, without taking the lock otherwise.
+  void FixedUpdate() override;
+
+ private:
+  friend class WebSocketProxiesProbe;  // test hook
+
+  // The queue of records, and its lock. It lives beside the component, not
+  // in it, so that the library threads reach it without touching the
+  // component's own reference count, which the engine's frame loop shares.
+  struct EventQueue {
+    explicit EventQueue(WebSocketProxies* pump);
+    ~EventQueue();
+    // Appends when the pump is live; false when it is gone.
+    bool Append(std::unique_ptr<IHandle>& record);
+    // Whether the pump is live; safe from any thread.
+    bool OwnerAlive();
+
+    ReentrantMonitor lock;
+    std::deque<std::unique_ptr<IHandle>> records;
+    std::atomic<std::size_t> count{0};  // read without the lock by the step check
+    WebSocketProxies* owner;            // under `lock`; cleared when the component goes
+  };
+
+  // Delivers up to `maximum` + 1 records.
+  void Handle(int maximum);
+  static void Enqueue(std::unique_ptr<IHandle> record);
+  // The live pump's queue, else null.
+  static std::shared_ptr<EventQueue> LiveQueue();
+
+  const std::shared_ptr<EventQueue> eventData;
+  std::vector<std::unique_ptr<IHandle>> spent_;  // main thread: records the drain under way took out
+  int stepMaximum_ = 10;                         // Handle(10): 11 records per step
+
+  // The pump, reached through its queue. Read from the library's threads, so
+  // neither of these is a plain field.
+  static SharedSlot<std::shared_ptr<EventQueue>> Instance;
+  static std::atomic<std::thread::id> MainThreadId;
+};
