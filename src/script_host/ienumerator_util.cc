@@ -64,11 +64,11 @@ class TickRoutine final : public ScriptRoutine {
 
 void ScriptRoutine::Reset() { throw std::logic_error("Specified method is not supported."); }
 
-std::shared_ptr<engine::Routine> IEnumeratorUtil::Generator(Next next, IsDone isDone) {
+std::shared_ptr<ScriptRoutine> IEnumeratorUtil::Generator(Next next, IsDone isDone) {
   return std::make_shared<ProducerRoutine>(std::move(next), std::move(isDone));
 }
 
-std::shared_ptr<engine::Routine> IEnumeratorUtil::Generator(NextTick next) {
+std::shared_ptr<ScriptRoutine> IEnumeratorUtil::Generator(NextTick next) {
   return std::make_shared<TickRoutine>(std::move(next));
 }
 

@@ -9,6 +9,20 @@
 #include "platform/script/any.h"
 #include "platform/script/js_env.h"
 
+// The common step state of the routines IEnumeratorUtil makes.
+class ScriptRoutine : public engine::Routine {
+ public:
+  // The value produced by the last step.
+  [[nodiscard]] const script::Any& CurrentValue() const { return current_; }
+  // Rewinding is not supported.
+  [[noreturn]] static void Reset();
+
+ protected:
+  enum class State { NotStarted, Suspended, Finished };
+  State state_ = State::NotStarted;
+  script::Any current_;
+};
+
 struct IEnumeratorUtil {
   // One step's record for the second generator form.
   struct Tick {
@@ -24,24 +38,10 @@ struct IEnumeratorUtil {
 
   // A routine that produces next() until isDone() turns true (isDone is not
   // asked before the first value).
-  static std::shared_ptr<engine::Routine> Generator(Next next, IsDone isDone);
+  static std::shared_ptr<ScriptRoutine> Generator(Next next, IsDone isDone);
   // A routine that produces the records' values; the record whose done is
   // true is still produced, and the routine ends at the advance after it.
-  static std::shared_ptr<engine::Routine> Generator(NextTick next);
+  static std::shared_ptr<ScriptRoutine> Generator(NextTick next);
   // Registers with jsEnv the callback shape the second form needs.
   static void UsingTick(script::JsEnv& jsEnv);
-};
-
-// The routines' common step state; exposed for the script bindings.
-class ScriptRoutine : public engine::Routine {
- public:
-  // The value produced by the last step.
-  [[nodiscard]] const script::Any& CurrentValue() const { return current_; }
-  // Rewinding is not supported.
-  [[noreturn]] static void Reset();
-
- protected:
-  enum class State { NotStarted, Suspended, Finished };
-  State state_ = State::NotStarted;
-  script::Any current_;
 };

@@ -17,6 +17,12 @@ const script::Registration kIEnumeratorUtil([] {
           })
       .StaticMethod("UsingTick", &IEnumeratorUtil::UsingTick);
 
+  Class<ScriptRoutine>("IEnumeratorUtil.Routine")
+      .Base<engine::Routine>()
+      .Property("Current", [](const ScriptRoutine& r) { return r.CurrentValue(); })
+      .Method("Reset", [](ScriptRoutine&) { ScriptRoutine::Reset(); })
+      .Method("Dispose", [](ScriptRoutine&) {});
+
   Class<Tick>("IEnumeratorUtil.Tick")
       .Constructor(script::New<Tick>(), script::New<Tick, script::Any, bool>())
       .Field("done", &Tick::done)

@@ -71,7 +71,12 @@ const script::Registration kObjects([] {
                 auto go = c.GetGameObject();
                 return go ? FindComponent(*go, ComponentTypeOf(type, "GetComponent")) : nullptr;
               })
+      .Method("StartRoutine", &Component::StartRoutine)
+      .Method("StopRoutine", &Component::StopRoutine)
       .Method("StopAllRoutines", &Component::StopAllRoutines);
+
+  // A resumable routine; scripts make them with IEnumeratorUtil.Generator.
+  script::Class<engine::Routine>("Engine.Routine").Method("MoveNext", &engine::Routine::MoveNext);
 
   script::Class<Transform>("Engine.Transform")
       .Base<Component>()
