@@ -1,6 +1,11 @@
 # Warnings for the project's own targets.
 function(host_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(HOST_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC's flow analysis reports std::variant members as maybe-uninitialized
+    # once sanitizer instrumentation is in; the default build keeps the check.
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
 endfunction()
 
 # One library per folder: host_library(name SOURCES... DEPS...)

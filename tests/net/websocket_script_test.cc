@@ -13,28 +13,11 @@
 #include "platform/engine/engine.h"
 #include "src/script_host/js_manager.h"
 #include "tests/net/test_server.h"
+#include "tests/scripts/folder_loader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Serves the script-level test folder.
-class FolderLoader : public script::ILoader {
- public:
-  explicit FolderLoader(fs::path root) : root_(std::move(root)) {}
-  bool FileExists(const std::string& path) override { return fs::is_regular_file(root_ / path); }
-  std::optional<std::string> ReadFile(const std::string& path, std::string& debugpath) override {
-    debugpath = (root_ / path).string();
-    std::ifstream in(root_ / path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  fs::path root_;
-};
 
 TEST(WebSocketScript, LoopbackSuitePasses) {
   net_test::TestServer server;
@@ -46,7 +29,7 @@ TEST(WebSocketScript, LoopbackSuitePasses) {
     });
     auto host = SingletonMono<JsManager>::GetInstance();
     ASSERT_TRUE(host->JsEnv());
-    host->Loader()->AddLoader(std::make_shared<FolderLoader>(fs::path(HOST_SOURCE_DIR) / "tests/scripts"), 0);
+    host->Loader()->AddLoader(std::make_shared<script_test::FolderLoader>(fs::path(HOST_SOURCE_DIR) / "tests/scripts"), 0);
     auto& env = *host->JsEnv();
     env.Eval("globalThis.__loopback = {url: '" + server.Url() + "'};");
     env.Eval("globalThis.__suite = require('./lib/run')(require('./net/websocket_loopback'));");

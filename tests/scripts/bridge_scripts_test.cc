@@ -10,32 +10,11 @@
 
 #include "platform/script/bind.h"
 #include "platform/script/default_loader.h"
+#include "tests/scripts/folder_loader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Files under the test folder; the bridge's own modules from its resources.
-class FolderLoader : public script::ILoader {
- public:
-  explicit FolderLoader(fs::path root) : root_(std::move(root)) {}
-  bool FileExists(const std::string& path) override {
-    return builtin_.FileExists(path) || fs::is_regular_file(root_ / path);
-  }
-  std::optional<std::string> ReadFile(const std::string& path, std::string& debugpath) override {
-    if (builtin_.FileExists(path)) return builtin_.ReadFile(path, debugpath);
-    debugpath = (root_ / path).string();
-    std::ifstream in(root_ / path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  fs::path root_;
-  script::DefaultLoader builtin_;
-};
 
 std::vector<std::string> SuiteFiles() {
   std::vector<std::string> out;
@@ -52,7 +31,7 @@ class ScriptSuite : public ::testing::TestWithParam<std::string> {};
 TEST_P(ScriptSuite, Passes) {
   auto now = std::make_shared<double>(0);
   std::vector<std::string> logged;
-  script::JsEnv env(std::make_shared<FolderLoader>(SCRIPT_TESTS_DIR), -1,
+  script::JsEnv env(std::make_shared<script_test::FolderLoader>(SCRIPT_TESTS_DIR, true), -1,
                     script::EnvOptions{[now] { return *now; },
                                        [&](script::LogLevel, std::string_view m) { logged.emplace_back(m); }});
   script::RegisterBoundCallbackShapes(env);

@@ -10,28 +10,11 @@
 
 #include "platform/engine/engine.h"
 #include "src/script_host/js_manager.h"
+#include "tests/scripts/folder_loader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Files under the test folder, asked with the chain's lower-cased relative paths.
-class FolderLoader : public script::ILoader {
- public:
-  explicit FolderLoader(fs::path root) : root_(std::move(root)) {}
-  bool FileExists(const std::string& path) override { return fs::is_regular_file(root_ / path); }
-  std::optional<std::string> ReadFile(const std::string& path, std::string& debugpath) override {
-    debugpath = (root_ / path).string();
-    std::ifstream in(root_ / path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
- private:
-  fs::path root_;
-};
 
 std::vector<std::string> SuiteFiles() {
   std::vector<std::string> out;
@@ -61,7 +44,7 @@ TEST_P(HostScriptSuite, Passes) {
     });
     auto host = SingletonMono<JsManager>::GetInstance();
     ASSERT_TRUE(host->JsEnv());
-    host->Loader()->AddLoader(std::make_shared<FolderLoader>(SCRIPT_TESTS_DIR), 0);
+    host->Loader()->AddLoader(std::make_shared<script_test::FolderLoader>(SCRIPT_TESTS_DIR), 0);
     auto& env = *host->JsEnv();
     env.Eval("globalThis.__suite = require('./lib/run')(require('./" + GetParam() + "'));");
     for (int frame = 0; frame < 20000 && !env.Eval<bool>("__suite.finished"); ++frame) engine.Step();
