@@ -89,7 +89,10 @@ void EnvState::Dispose() {
   pending = {};
   owned.clear();  // host destructors now see a closed link: no script is touched
   drops_.clear();
-  isolate_->Dispose();
+  {
+    std::lock_guard lifecycle(detail::IsolateLifecycleMutex());
+    isolate_->Dispose();
+  }
   isolate_ = nullptr;
 }
 

@@ -44,7 +44,10 @@ EnvState::EnvState(JsEnv& env, std::shared_ptr<ILoader> loader, EnvOptions optio
 
   v8::Isolate::CreateParams params;
   params.array_buffer_allocator = allocator_.get();
-  isolate_ = v8::Isolate::New(params);
+  {
+    std::lock_guard lifecycle(detail::IsolateLifecycleMutex());
+    isolate_ = v8::Isolate::New(params);
+  }
   isolate_->SetData(0, this);
   isolate_->SetMicrotasksPolicy(v8::MicrotasksPolicy::kExplicit);
   link_->Attach(this);
@@ -52,7 +55,11 @@ EnvState::EnvState(JsEnv& env, std::shared_ptr<ILoader> loader, EnvOptions optio
   try {
     v8::Isolate::Scope isolateScope(isolate_);
     v8::HandleScope handles(isolate_);
-    v8::Local<v8::Context> context = v8::Context::New(isolate_);
+    v8::Local<v8::Context> context;
+    {
+      std::lock_guard lifecycle(detail::IsolateLifecycleMutex());
+      context = v8::Context::New(isolate_);
+    }
     context_.Reset(isolate_, context);
     v8::Context::Scope contextScope(context);
     callableKey_.Reset(isolate_, v8::Private::New(isolate_, Str("host callable")));

@@ -19,4 +19,9 @@ v8::Platform& V8Platform() {
   return *platform;
 }
 
+std::mutex& IsolateLifecycleMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 }  // namespace script::detail

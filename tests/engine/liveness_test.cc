@@ -55,7 +55,11 @@ TEST(Liveness, OtherThreadsSeeTheDestructionWhenTheFrameCarriesItOut) {
   std::atomic<bool> done{false};
   std::thread watcher([&] {
     while (!requested.load()) {
-      EXPECT_TRUE(weak);
+      // Read liveness first: seen dead with the request still unseen would be wrong.
+      const bool alive = static_cast<bool>(weak);
+      if (!requested.load()) {
+        EXPECT_TRUE(alive);
+      }
     }
     // The request alone does not kill it; the end of the frame does.
     while (c->IsAlive()) seen_alive_after_request.store(true);
