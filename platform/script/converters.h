@@ -81,7 +81,7 @@ struct Converter<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
 // 64-bit integers: numbers or BigInts in; a number up to 2^53, else a BigInt, out.
 template <class T>
 struct Converter<T, std::enable_if_t<std::is_integral_v<T> && (sizeof(T) == 8)>> {
-  static constexpr double kSafe = 9007199254740992.0;  // 2^53
+  static constexpr std::uint64_t kSafe = 9007199254740992u;  // 2^53
   static bool Is(EnvState&, v8::Local<v8::Value> v) { return v->IsNumber() || v->IsBigInt(); }
   static T From(EnvState&, v8::Local<v8::Value> v) {
     if (v->IsBigInt()) {
@@ -95,8 +95,14 @@ struct Converter<T, std::enable_if_t<std::is_integral_v<T> && (sizeof(T) == 8)>>
     return static_cast<T>(d);
   }
   static v8::Local<v8::Value> To(EnvState& st, T v) {
-    const double d = static_cast<double>(v);
-    if (std::fabs(d) <= kSafe) return v8::Number::New(st.isolate(), d);
+    // Compare the integer itself: 2^53 + 1 rounds to 2^53 as a double.
+    bool safe;
+    if constexpr (std::is_signed_v<T>) {
+      safe = v >= -static_cast<std::int64_t>(kSafe) && v <= static_cast<std::int64_t>(kSafe);
+    } else {
+      safe = v <= kSafe;
+    }
+    if (safe) return v8::Number::New(st.isolate(), static_cast<double>(v));
     if constexpr (std::is_signed_v<T>) return v8::BigInt::New(st.isolate(), static_cast<std::int64_t>(v));
     else return v8::BigInt::NewFromUnsigned(st.isolate(), static_cast<std::uint64_t>(v));
   }

@@ -49,6 +49,12 @@ std::optional<SQLiteHandle> SQLiteHandle::Of(const void* pointer, Kind kind) {
   return SQLiteHandle(pointer, kind, it->second.serial);
 }
 
+size_t SQLiteHandle::LiveCount() {
+  Registry& r = Handles();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  return r.entries.size();
+}
+
 const void* SQLiteHandle::Live(bool scriptOwned) const {
   Registry& r = Handles();
   std::lock_guard<std::mutex> lock(r.mutex);

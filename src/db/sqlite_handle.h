@@ -5,6 +5,7 @@
 // made-up one is refused instead of crashing the host. The layer's own
 // statements never reach scripts and are not registered.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -24,6 +25,8 @@ class SQLiteHandle {
   static void Unregister(const void* pointer);
   // The handle of a registered pointer; nullopt for null or an unregistered one.
   [[nodiscard]] static std::optional<SQLiteHandle> Of(const void* pointer, Kind kind);
+  // How many pointers are registered (the library may only shut down at 0).
+  [[nodiscard]] static size_t LiveCount();
 
   [[nodiscard]] Kind GetKind() const { return kind_; }
   // The native pointer while this very registration is live, else null. With

@@ -35,6 +35,7 @@ class HostScriptSuite : public ::testing::TestWithParam<std::string> {};
 TEST_P(HostScriptSuite, Passes) {
   const fs::path data = fs::temp_directory_path() / ("host_scripts_" + std::to_string(::getpid()));
   std::vector<std::string> errors;
+  fs::create_directories(data);
   {
     engine::EngineOptions options;
     options.dataPath = data;

@@ -31,9 +31,9 @@ function runDemo() {
   if (typeof SQLiteConnection !== 'undefined') {
     const db = new SQLiteConnection(':memory:');
     db.Execute('create table t (n integer)');
-    db.Execute('insert into t values (1), (2), (3)');
-    const cmd = db.CreateCommand('select sum(n) from t');
-    log(`SQLite sum = ${cmd.ExecuteScalar()}`);
+    for (const n of [1, 2, 3]) db.Execute('insert into t values (?)', n);
+    const cmd = db.CreateCommand('select sum(n) from t where n >= ?', 1);
+    log(`SQLite sum = ${cmd.ExecuteScalar('Int64')}`);
     db.Close();
   }
   let ticks = 0;

@@ -29,5 +29,9 @@ module.exports = {
     const c = new Calc();
     assert.equal(c.Times(2 ** 31, 2 ** 31), 4611686018427387904n);
     assert.equal(c.Times(3, 5), 15);
+    assert.equal(c.Times(2 ** 53, 1), 2 ** 53);  // the largest that stays a number
+    assert.equal(c.Times(9007199254740993n, 1), 9007199254740993n);
+    assert.equal(c.Times(-9007199254740993n, 1), -9007199254740993n);
+    assert.equal(c.Unsigned(18446744073709551615n), 18446744073709551615n);
   },
 };

@@ -1,0 +1,228 @@
+#include "src/db/bind_args.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/script/env_state.h"
+
+namespace db_bind {
+
+namespace {
+
+SQLiteException Misuse() { return SQLiteException::New(SQLite3::Result::Misuse, "Misuse"); }
+
+// The host object behind a wrapper as a T, or null.
+template <class T>
+T* HostObject(script::EnvState& st, v8::Local<v8::Value> v) {
+  script::detail::ObjectHolder* h = st.HolderOf(v);
+  if (!h) return nullptr;
+  return static_cast<T*>(script::detail::CastTo(h->ptr, h->cls, &script::detail::ClassOf<T>()));
+}
+
+// The type name a value that cannot be stored is reported with.
+std::string TypeNameOf(script::EnvState& st, v8::Local<v8::Value> v) {
+  if (script::detail::ObjectHolder* h = st.HolderOf(v)) return h->cls->path;
+  if (v->IsObject()) return st.Utf8(v.As<v8::Object>()->GetConstructorName());
+  if (v->IsSymbol()) return "Symbol";
+  return "value";
+}
+
+}  // namespace
+
+SQLite3::DbHandle HandleArg::Database(bool scriptOwned) const {
+  return handle ? handle->LiveDatabase(scriptOwned) : nullptr;
+}
+
+SQLite3::StmtHandle HandleArg::Statement(bool scriptOwned) const {
+  return handle ? handle->LiveStatement(scriptOwned) : nullptr;
+}
+
+SQLite3::DbHandle HandleArg::RequireDatabase() const {
+  SQLite3::DbHandle db = Database();
+  if (db == nullptr) throw Misuse();
+  return db;
+}
+
+SQLite3::StmtHandle HandleArg::RequireStatement() const {
+  SQLite3::StmtHandle stmt = Statement();
+  if (stmt == nullptr) throw Misuse();
+  return stmt;
+}
+
+namespace {
+
+bool Store(const v8::Local<v8::Object>& holder, const std::optional<SQLiteHandle>& handle) {
+  script::EnvState& st = script::EnvState::From(v8::Isolate::GetCurrent());
+  // A setter that throws leaves its error to the script.
+  const v8::Local<v8::Value> value = script::Converter<std::optional<SQLiteHandle>>::To(st, handle);
+  return holder->Set(st.context(), st.Str("value"), value).FromMaybe(false);
+}
+
+}  // namespace
+
+bool OutHandle::Give(SQLite3::DbHandle db) const {
+  if (db == nullptr) return Store(holder, std::nullopt);
+  const SQLiteHandle handle = SQLiteHandle::Register(db, SQLiteHandle::Kind::Database, SQLiteHandle::Owner::Script);
+  if (Store(holder, handle)) return true;
+  SQLiteHandle::Unregister(db);
+  SQLite3::Close(db);
+  return false;
+}
+
+bool OutHandle::Give(SQLite3::StmtHandle stmt) const {
+  if (stmt == nullptr) return Store(holder, std::nullopt);
+  const SQLiteHandle handle = SQLiteHandle::Register(stmt, SQLiteHandle::Kind::Statement, SQLiteHandle::Owner::Script);
+  if (Store(holder, handle)) return true;
+  SQLiteHandle::Unregister(stmt);
+  SQLite3::Finalize(stmt);
+  return false;
+}
+
+void OutHandle::Clear() const { Store(holder, std::nullopt); }
+
+std::optional<SQLiteHandle> ScriptHandle(const void* pointer, SQLiteHandle::Kind kind) {
+  return SQLiteHandle::Of(pointer, kind);
+}
+
+void ThrowInScript(const SQLiteException& e, const std::string& where) {
+  v8::Isolate* isolate = v8::Isolate::GetCurrent();
+  script::EnvState& st = script::EnvState::From(isolate);
+  // Let the bridge make its host-error form, then add the result code to it.
+  v8::Local<v8::Value> error;
+  {
+    v8::TryCatch caught(isolate);
+    st.ThrowHostException(e.what(), where);
+    error = caught.Exception();
+  }
+  if (error.IsEmpty()) {
+    st.ThrowHostException(e.what(), where);
+    return;
+  }
+  if (error->IsObject()) {
+    error.As<v8::Object>()
+        ->Set(st.context(), st.Str("Result"), v8::Integer::New(isolate, static_cast<int32_t>(e.Result)))
+        .FromMaybe(false);
+  }
+  isolate->ThrowException(error);
+}
+
+}  // namespace db_bind
+
+namespace script {
+
+bool Converter<db_bind::HandleArg>::Is(EnvState& st, v8::Local<v8::Value> v) {
+  return v->IsNullOrUndefined() || v->IsNumber() || v->IsBigInt() ||
+         db_bind::HostObject<SQLiteHandle>(st, v) != nullptr;
+}
+
+db_bind::HandleArg Converter<db_bind::HandleArg>::From(EnvState& st, v8::Local<v8::Value> v) {
+  // A number is never a handle: scripts only ever get handle objects.
+  if (const SQLiteHandle* h = db_bind::HostObject<SQLiteHandle>(st, v)) return {*h};
+  return {};
+}
+
+db_bind::NullableText Converter<db_bind::NullableText>::From(EnvState& st, v8::Local<v8::Value> v) {
+  if (v->IsNullOrUndefined()) return {};
+  return {st.Utf8(v)};
+}
+
+db_bind::NullableUtf16 Converter<db_bind::NullableUtf16>::From(EnvState& st, v8::Local<v8::Value> v) {
+  if (v->IsNullOrUndefined()) return {};
+  const v8::Local<v8::String> text = v.As<v8::String>();
+  std::u16string units(static_cast<size_t>(text->Length()), u'\0');
+  text->Write(st.isolate(), reinterpret_cast<uint16_t*>(units.data()), 0, text->Length(),
+              v8::String::NO_NULL_TERMINATION);
+  return {std::move(units)};
+}
+
+bool Converter<db_bind::BytesArg>::Is(EnvState& st, v8::Local<v8::Value> v) {
+  return v->IsNullOrUndefined() || v->IsArrayBuffer() || v->IsArrayBufferView() ||
+         db_bind::HostObject<Bytes>(st, v) != nullptr;
+}
+
+db_bind::BytesArg Converter<db_bind::BytesArg>::From(EnvState& st, v8::Local<v8::Value> v) {
+  if (v->IsNullOrUndefined()) return {};
+  if (const Bytes* host = db_bind::HostObject<Bytes>(st, v)) return {*host};
+  const ArrayBuffer buffer = Converter<ArrayBuffer>::From(st, v);
+  if (!buffer.Bytes) return {Bytes{}};
+  const size_t n = std::min(buffer.Bytes->size(), static_cast<size_t>(std::max(buffer.Count, 0)));
+  return {Bytes(buffer.Bytes->begin(), buffer.Bytes->begin() + static_cast<std::ptrdiff_t>(n))};
+}
+
+v8::Local<v8::Value> Converter<db_bind::NativeUtf8>::To(EnvState& st, const db_bind::NativeUtf8& v) {
+  if (v.text == nullptr) return v8::Null(st.isolate());
+  const size_t n = v.length < 0 ? std::strlen(v.text) : static_cast<size_t>(v.length);
+  return st.Str(std::string_view(v.text, n));
+}
+
+v8::Local<v8::Value> Converter<db_bind::Int64>::To(EnvState& st, const db_bind::Int64& v) {
+  constexpr int64_t kSafe = int64_t{1} << 53;
+  if (v.value >= -kSafe && v.value <= kSafe) return v8::Number::New(st.isolate(), static_cast<double>(v.value));
+  return v8::BigInt::New(st.isolate(), v.value);
+}
+
+v8::Local<v8::Value> Converter<db_bind::NativeUtf16>::To(EnvState& st, const db_bind::NativeUtf16& v) {
+  if (v.text == nullptr) return v8::Null(st.isolate());
+  const size_t n = std::char_traits<char16_t>::length(v.text);
+  v8::Local<v8::String> out;
+  if (n > static_cast<size_t>(v8::String::kMaxLength) ||
+      !v8::String::NewFromTwoByte(st.isolate(), reinterpret_cast<const uint16_t*>(v.text), v8::NewStringType::kNormal,
+                                  static_cast<int>(n))
+           .ToLocal(&out)) {
+    throw BindingError("a text is too long for a script string");
+  }
+  return out;
+}
+
+SQLiteValue Converter<SQLiteValue>::From(EnvState& st, v8::Local<v8::Value> v) {
+  if (v->IsNullOrUndefined()) return std::monostate{};
+  if (v->IsBoolean()) return v->IsTrue();
+  if (v->IsInt32()) return v.As<v8::Int32>()->Value();
+  if (v->IsNumber()) {
+    const double d = v.As<v8::Number>()->Value();
+    // An integer beyond 32 bits is stored as such; 2^63 itself is out of range.
+    if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9223372036854775808.0) {
+      return static_cast<int64_t>(d);
+    }
+    return d;
+  }
+  if (v->IsBigInt()) {
+    bool lossless = false;
+    const int64_t i = v.As<v8::BigInt>()->Int64Value(&lossless);
+    if (lossless) return i;
+    return UnsupportedValue{"BigInt"};
+  }
+  if (v->IsString()) return st.Utf8(v);
+  if (v->IsArrayBuffer() || v->IsArrayBufferView()) return *Converter<db_bind::BytesArg>::From(st, v).value;
+  if (const Bytes* b = db_bind::HostObject<Bytes>(st, v)) return *b;
+  if (const DateTime* t = db_bind::HostObject<DateTime>(st, v)) return *t;
+  if (const DateTimeOffset* t = db_bind::HostObject<DateTimeOffset>(st, v)) return *t;
+  if (const TimeSpan* t = db_bind::HostObject<TimeSpan>(st, v)) return *t;
+  if (const Decimal* d = db_bind::HostObject<Decimal>(st, v)) return *d;
+  if (const Guid* g = db_bind::HostObject<Guid>(st, v)) return *g;
+  return UnsupportedValue{db_bind::TypeNameOf(st, v)};
+}
+
+v8::Local<v8::Value> Converter<SQLiteValue>::To(EnvState& st, const SQLiteValue& v) {
+  return std::visit(
+      [&](const auto& x) -> v8::Local<v8::Value> {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          return v8::Null(st.isolate());
+        } else if constexpr (std::is_same_v<T, int64_t>) {
+          return Converter<db_bind::Int64>::To(st, {x});
+        } else if constexpr (std::is_same_v<T, EnumValue>) {
+          return Converter<db_bind::Int64>::To(st, {x.value});
+        } else if constexpr (std::is_same_v<T, Bytes>) {
+          return Converter<std::shared_ptr<Bytes>>::To(st, db_bind::NewArray(x));
+        } else if constexpr (std::is_same_v<T, UnsupportedValue>) {
+          // Readers never produce one.
+          return v8::Null(st.isolate());
+        } else {
+          return Converter<T>::To(st, x);
+        }
+      },
+      v);
+}
+
+}  // namespace script

@@ -1,0 +1,224 @@
+#pragma once
+// Argument and result types of the SQLite layer's script bindings, and the
+// class builder whose members give a SQLiteException its result code in
+// scripts.
+
+#include <v8.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "platform/script/bind.h"
+#include "src/db/sqlite3.h"
+#include "src/db/sqlite_exception.h"
+#include "src/db/sqlite_handle.h"
+#include "src/db/sqlite_value.h"
+
+namespace db_bind {
+
+// A handle argument of the raw bindings: a handle object, or what a script
+// may pass in its place (null, a number), which names no live handle.
+struct HandleArg {
+  std::optional<SQLiteHandle> handle;
+  // The native pointer while the handle is live, else null; with
+  // `scriptOwned`, also null when the layer owns the object.
+  [[nodiscard]] SQLite3::DbHandle Database(bool scriptOwned = false) const;
+  [[nodiscard]] SQLite3::StmtHandle Statement(bool scriptOwned = false) const;
+  // The same, raising SQLiteException Misuse instead of giving null.
+  [[nodiscard]] SQLite3::DbHandle RequireDatabase() const;
+  [[nodiscard]] SQLite3::StmtHandle RequireStatement() const;
+};
+
+// The out argument of the raw open and prepare bindings: an object whose
+// `value` receives the handle. Unlike the bridge's out parameters it cannot be
+// left out, so no handle is ever made that the script cannot reach.
+struct OutHandle {
+  v8::Local<v8::Object> holder;
+  // Registers `pointer` as the script's and stores its handle (null for none).
+  // When the object refuses the value, the native object is closed again and
+  // false is returned.
+  bool Give(SQLite3::DbHandle db) const;
+  bool Give(SQLite3::StmtHandle stmt) const;
+  void Clear() const;
+};
+
+// The script form of a native handle: null for none.
+[[nodiscard]] std::optional<SQLiteHandle> ScriptHandle(const void* pointer, SQLiteHandle::Kind kind);
+
+// A text that must be given but may be null (a null pointer for the library).
+struct NullableText {
+  std::optional<std::string> value;
+  [[nodiscard]] const char* CStr() const { return value ? value->c_str() : nullptr; }
+};
+
+// A text as NUL-terminated UTF-16 code units, or null.
+struct NullableUtf16 {
+  std::optional<std::u16string> value;
+  [[nodiscard]] const char16_t* CStr() const { return value ? value->c_str() : nullptr; }
+  // The length in bytes, without the terminator.
+  [[nodiscard]] int32_t ByteLength() const { return value ? static_cast<int32_t>(value->size() * 2) : 0; }
+};
+
+// Bytes from a host byte array, an ArrayBuffer or a view over one, or null.
+struct BytesArg {
+  std::optional<::Bytes> value;
+};
+
+// Texts the library returns; a null pointer reaches scripts as null.
+struct NativeUtf8 {
+  const char* text = nullptr;
+  int32_t length = -1;  // -1: up to the terminator
+};
+struct NativeUtf16 {
+  const char16_t* text = nullptr;
+};
+
+// A 64-bit integer for scripts: a number up to 2^53 in magnitude, else a
+// BigInt. The integer itself is compared, not its rounded double, so 2^53 + 1
+// comes out exact.
+struct Int64 {
+  int64_t value = 0;
+};
+
+// A new host byte array (a script ByteArray) holding `bytes`.
+[[nodiscard]] inline std::shared_ptr<::Bytes> NewArray(::Bytes bytes) {
+  return std::make_shared<::Bytes>(std::move(bytes));
+}
+
+// A constructor form that takes any arguments and refuses them with the
+// binding layer's message, naming the class as the layer's namespace does
+// ("SQLite.SQLiteReader").
+template <class T>
+auto RefuseConstruction(const std::string& qualifiedName) {
+  return [message = "invalid arguments to " + qualifiedName + " constructor"](
+             const script::Rest<v8::Local<v8::Value>>&) -> std::shared_ptr<T> { throw script::BindingError(message); };
+}
+
+// Raises `e` in the calling script in the bridge's host-error form, with the
+// error's result as the property `Result` of the script's error.
+void ThrowInScript(const SQLiteException& e, const std::string& where);
+
+namespace detail {
+template <class R, class F, class... A>
+auto Raising(std::string where, F f, script::detail::TypeList<A...>) {
+  return [where = std::move(where), f = std::move(f)](A... args) -> R {
+    try {
+      return std::invoke(f, std::forward<A>(args)...);
+    } catch (const SQLiteException& e) {
+      ThrowInScript(e, where);
+      // The script's pending error replaces whatever is returned here.
+      if constexpr (!std::is_void_v<R>) return R{};
+    }
+  };
+}
+}  // namespace detail
+
+// `f` with its SQLiteException raised through ThrowInScript.
+template <class F>
+auto Raising(std::string where, F f) {
+  using Traits = script::detail::FunctionTraits<F>;
+  return detail::Raising<typename Traits::Return>(std::move(where), std::move(f), typename Traits::Params{});
+}
+
+// script::Class whose methods raise SQLiteException with its result code.
+template <class T>
+class Bound {
+ public:
+  explicit Bound(const std::string& path) : cls_(path), path_(path) {}
+
+  [[nodiscard]] script::Class<T>& Class() { return cls_; }
+
+  template <class... F>
+  Bound& Method(const std::string& name, F... forms) {
+    cls_.Method(name, Raising(Where(name), std::move(forms))...);
+    return *this;
+  }
+  template <class... F>
+  Bound& StaticMethod(const std::string& name, F... forms) {
+    cls_.StaticMethod(name, Raising(Where(name), std::move(forms))...);
+    return *this;
+  }
+
+ private:
+  // Where the bridge says a host member threw.
+  [[nodiscard]] std::string Where(const std::string& member) const { return "at " + path_ + "." + member; }
+
+  script::Class<T> cls_;
+  std::string path_;
+};
+
+}  // namespace db_bind
+
+namespace script {
+
+template <>
+struct Converter<db_bind::HandleArg> {
+  static bool Is(EnvState& st, v8::Local<v8::Value> v);
+  static db_bind::HandleArg From(EnvState& st, v8::Local<v8::Value> v);
+};
+
+template <>
+struct Converter<db_bind::OutHandle> {
+  static bool Is(EnvState&, v8::Local<v8::Value> v) { return v->IsObject(); }
+  static db_bind::OutHandle From(EnvState&, v8::Local<v8::Value> v) { return {v.As<v8::Object>()}; }
+};
+
+template <>
+struct Converter<db_bind::NullableText> {
+  static bool Is(EnvState&, v8::Local<v8::Value> v) { return v->IsString() || v->IsNullOrUndefined(); }
+  static db_bind::NullableText From(EnvState& st, v8::Local<v8::Value> v);
+};
+
+template <>
+struct Converter<db_bind::NullableUtf16> {
+  static bool Is(EnvState&, v8::Local<v8::Value> v) { return v->IsString() || v->IsNullOrUndefined(); }
+  static db_bind::NullableUtf16 From(EnvState& st, v8::Local<v8::Value> v);
+};
+
+template <>
+struct Converter<db_bind::BytesArg> {
+  static bool Is(EnvState& st, v8::Local<v8::Value> v);
+  static db_bind::BytesArg From(EnvState& st, v8::Local<v8::Value> v);
+};
+
+template <>
+struct Converter<db_bind::NativeUtf8> {
+  static v8::Local<v8::Value> To(EnvState& st, const db_bind::NativeUtf8& v);
+};
+
+template <>
+struct Converter<db_bind::Int64> {
+  static v8::Local<v8::Value> To(EnvState& st, const db_bind::Int64& v);
+};
+
+template <>
+struct Converter<db_bind::NativeUtf16> {
+  static v8::Local<v8::Value> To(EnvState& st, const db_bind::NativeUtf16& v);
+};
+
+// Values to bind and values read: null, booleans, numbers (an integer in
+// 32 bits as a 32-bit integer, another integer as 64 bits, else a double),
+// BigInts (64 bits), texts, byte arrays and buffers, and the host's time,
+// decimal and GUID objects; anything else is kept as a value of its type
+// name, which the command refuses to store.
+template <>
+struct Converter<SQLiteValue> {
+  static bool Is(EnvState&, v8::Local<v8::Value>) { return true; }
+  static SQLiteValue From(EnvState& st, v8::Local<v8::Value> v);
+  static v8::Local<v8::Value> To(EnvState& st, const SQLiteValue& v);
+};
+
+// A type descriptor is the type's name: "Int64", "Byte[]", "DateTime", ...
+template <>
+struct Converter<SQLiteType> {
+  static bool Is(EnvState&, v8::Local<v8::Value> v) { return v->IsString(); }
+  static SQLiteType From(EnvState& st, v8::Local<v8::Value> v) { return SQLiteType::FromName(st.Utf8(v)); }
+  static v8::Local<v8::Value> To(EnvState& st, const SQLiteType& v) { return st.Str(v.FullName()); }
+};
+
+}  // namespace script

@@ -1,0 +1,19 @@
+// Script binding of SQLiteException. Scripts make one only with New; the
+// errors the layer raises reach them in the bridge's host-error form, with
+// the result code as the error's `Result` (see bind_args.h).
+#include "src/db/bind_args.h"
+
+namespace {
+
+const script::Registration kSQLiteException([] {
+  script::Class<SQLiteException>("SQLiteException")
+      .Constructor(db_bind::RefuseConstruction<SQLiteException>("SQLite.SQLiteException"))
+      .StaticMethod("New",
+                    [](SQLite3::Result r, const std::string& message) {
+                      return std::make_shared<SQLiteException>(SQLiteException::New(r, message));
+                    })
+      .Property("Result", [](const SQLiteException& e) { return e.Result; })
+      .Property("Message", [](const SQLiteException& e) { return std::string(e.what()); });
+});
+
+}  // namespace
