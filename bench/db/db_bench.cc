@@ -10,11 +10,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "src/db/sqlite_command.h"
 #include "src/db/sqlite_connection.h"
 #include "src/db/sqlite_reader.h"
@@ -226,43 +227,32 @@ DB_BENCH(BM_Insert_Layer, 1);
 DB_BENCH(BM_Scan_Raw, 5);
 DB_BENCH(BM_Scan_Layer, 5);
 
-// Prints each run as usual and remembers the fastest time of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The fastest time of each benchmark, raw against layer for each kind of work.
+class LayerRatios : public bench::RatioReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.aggregate_name == "min") times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  void PrintRatios() const {
+  void PrintRatios() const override {
     for (const char* work : {"Insert", "Scan"}) {
-      const auto raw = times_.find(std::string("BM_") + work + "_Raw");
-      const auto layer = times_.find(std::string("BM_") + work + "_Layer");
-      if (raw == times_.end() || layer == times_.end()) continue;
+      const double* raw = Find(std::string("BM_") + work + "_Raw");
+      const double* layer = Find(std::string("BM_") + work + "_Layer");
+      if (raw == nullptr || layer == nullptr) continue;
       std::printf("%-6s layer keeps %.1f%% of the raw throughput (goal: at least 80%%)\n", work,
-                  100.0 * raw->second / layer->second);
+                  100.0 * *raw / *layer);
     }
   }
 
- private:
-  std::map<std::string, double> times_;
+ protected:
+  std::optional<double> Keep(const Run& run) const override {
+    if (run.aggregate_name != "min") return std::nullopt;
+    return run.GetAdjustedRealTime();
+  }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  argc = static_cast<int>(args.size());
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
+  LayerRatios reporter;
+  const int rc = bench::RunWithRatios(argc, argv, reporter, bench::Interleave::kOn);
+  if (rc != 0) return rc;
   for (const char* name : {"insert-layer", "insert-raw", "scan"}) std::filesystem::remove(DbPath(name));
   return 0;
 }

@@ -8,11 +8,12 @@
 
 #include <cstdio>
 #include <functional>
-#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "src/util/compress_util.h"
 #include "src/util/hash_md5.h"
 
@@ -181,47 +182,40 @@ void RegisterAll() {
        kLarge, small);
 }
 
-// Prints the runs as usual, then helper throughput as a share of direct.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The median time of each benchmark (or its only run), helper against direct.
+class HelperRatios : public bench::RatioReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool use = run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : run.repetitions <= 1;
-      if (use) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  void PrintRatios() const {
+  void PrintRatios() const override {
     std::printf("\nhelper throughput as a share of the direct call (medians of 5 runs on 64 MiB):\n");
-    for (const auto& [name, helper] : times_) {
+    for (const auto& [name, helper] : kept()) {
       const auto cut = name.rfind("/helper");
       if (cut == std::string::npos || cut + 7 != name.size()) continue;
-      const auto direct = times_.find(name.substr(0, cut) + "/direct");
-      if (direct == times_.end() || helper <= 0) continue;
-      const double share = direct->second / helper * 100.0;
+      const double* direct = Find(name.substr(0, cut) + "/direct");
+      if (direct == nullptr || helper <= 0) continue;
+      const double share = *direct / helper * 100.0;
       const bool large = name.find("/64MiB/") != std::string::npos;
       std::printf("  %-24s %6.1f%%%s\n", name.substr(0, cut).c_str(), share,
                   large && share < 95.0 ? "  (below the 95% goal)" : "");
     }
   }
 
- private:
-  std::map<std::string, double> times_;
+ protected:
+  std::optional<double> Keep(const Run& run) const override {
+    if (run.error_occurred) return std::nullopt;
+    const bool use = run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : run.repetitions <= 1;
+    if (!use) return std::nullopt;
+    return run.GetAdjustedRealTime();
+  }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RegisterAll();
-  // Build the inputs before timing anything.
-  (void)LargeGzip();
-  (void)SmallGzips();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  HelperRatios reporter;
+  return bench::RunWithRatios(argc, argv, reporter, bench::Interleave::kOff, [] {
+    RegisterAll();
+    // Build the inputs before timing anything.
+    (void)LargeGzip();
+    (void)SmallGzips();
+  });
 }

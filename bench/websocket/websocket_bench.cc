@@ -20,13 +20,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "platform/engine/engine.h"
 #include "platform/websocket/client_socket.h"
 #include "src/net/websocket.h"
@@ -223,48 +223,32 @@ BENCHMARK(BM_OneWay_Wrapper)->Apply(Register);
 BENCHMARK(BM_OneWay_LibraryOnly)->Apply(Register);
 BENCHMARK(BM_PumpOnly)->Apply(Register);
 
-// Prints as usual and keeps each run's items per second for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The median items per second of each benchmark, wrapper against raw Beast.
+class WrapperRatios : public bench::RatioReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-      const auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) rates_[run.run_name.function_name] = it->second.value;
-    }
-  }
-
-  void PrintRatios() const {
+  void PrintRatios() const override {
     std::printf("\nwrapper / raw Beast, medians (goal: at least 0.80 of the raw throughput)\n");
     for (const char* kind : {"EchoRoundTrip", "OneWay"}) {
-      const auto raw = rates_.find(std::string("BM_") + kind + "_RawBeast");
-      const auto wrapped = rates_.find(std::string("BM_") + kind + "_Wrapper");
-      if (raw == rates_.end() || wrapped == rates_.end() || raw->second <= 0) continue;
-      const double ratio = wrapped->second / raw->second;
+      const double* raw = Find(std::string("BM_") + kind + "_RawBeast");
+      const double* wrapped = Find(std::string("BM_") + kind + "_Wrapper");
+      if (raw == nullptr || wrapped == nullptr || *raw <= 0) continue;
+      const double ratio = *wrapped / *raw;
       std::printf("  %-14s %.2f  %s\n", kind, ratio, ratio >= 0.8 ? "(meets the goal)" : "(below the goal)");
     }
   }
 
- private:
-  std::map<std::string, double> rates_;
+ protected:
+  std::optional<double> Keep(const Run& run) const override {
+    if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") return std::nullopt;
+    const auto it = run.counters.find("items_per_second");
+    if (it == run.counters.end()) return std::nullopt;
+    return it->second.value;
+  }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  bool interleaving_given = false;
-  for (char* a : args) interleaving_given |= std::strstr(a, "random_interleaving") != nullptr;
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  if (!interleaving_given) args.insert(args.begin() + 1, interleave);
-  argc = static_cast<int>(args.size());
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  WrapperRatios reporter;
+  return bench::RunWithRatios(argc, argv, reporter, bench::Interleave::kOn);
 }

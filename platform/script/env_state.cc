@@ -24,6 +24,17 @@ void ReleaseHostBytes(void*, size_t, void* keep) {
   std::unique_ptr<ByteArray> owned(static_cast<ByteArray*>(keep));
 }
 
+// The object and class a wrapper is keyed by: the most derived bound class
+// when the host knows the object's run-time type.
+detail::HolderKey MostDerived(const detail::HostRef& ref,
+                              const std::unordered_map<std::type_index, const detail::ClassInfo*>& byType) {
+  if (ref.dynamicType && *ref.dynamicType != ref.cls->type) {
+    auto it = byType.find(std::type_index(*ref.dynamicType));
+    if (it != byType.end()) return {ref.dynamicPtr, it->second};
+  }
+  return {ref.ptr, ref.cls};
+}
+
 std::function<double()> MonotonicClock() {
   const auto start = std::chrono::steady_clock::now();
   return [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
@@ -95,15 +106,7 @@ void EnvState::Attach(v8::Local<v8::Object> object, std::shared_ptr<void> owner,
 }
 
 v8::Local<v8::Object> EnvState::Wrap(const detail::HostRef& ref) {
-  void* ptr = ref.ptr;
-  const detail::ClassInfo* cls = ref.cls;
-  if (ref.dynamicType && *ref.dynamicType != cls->type) {
-    auto it = byType_.find(std::type_index(*ref.dynamicType));
-    if (it != byType_.end()) {
-      ptr = ref.dynamicPtr;
-      cls = it->second;
-    }
-  }
+  const auto [ptr, cls] = MostDerived(ref, byType_);
   if (!IsBound(*cls)) throw BindingError("class is not bound for scripts: " + cls->typeName);
   auto it = objects_.find(detail::HolderKey{ptr, cls});
   if (it != objects_.end()) return it->second->handle.Get(isolate_);
@@ -120,15 +123,7 @@ void EnvState::AdoptConstructed(const v8::FunctionCallbackInfo<v8::Value>& info,
     return;
   }
   auto self = info.This();
-  void* ptr = ref.ptr;
-  const detail::ClassInfo* cls = ref.cls;
-  if (ref.dynamicType && *ref.dynamicType != cls->type) {
-    auto it = byType_.find(std::type_index(*ref.dynamicType));
-    if (it != byType_.end()) {
-      ptr = ref.dynamicPtr;
-      cls = it->second;
-    }
-  }
+  const auto [ptr, cls] = MostDerived(ref, byType_);
   auto it = objects_.find(detail::HolderKey{ptr, cls});
   if (it != objects_.end()) {
     info.GetReturnValue().Set(it->second->handle.Get(isolate_));

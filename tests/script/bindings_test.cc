@@ -10,24 +10,7 @@ namespace {
 using script_test::Fixture;
 using script_test::Tracked;
 
-class Bindings : public ::testing::Test {
- protected:
-  void SetUp() override {
-    env = f.Make();
-    script::RegisterBoundCallbackShapes(*env);
-  }
-  void TearDown() override {
-    if (!env->IsDisposed()) env->Dispose();
-  }
-  std::string Str(const std::string& chunk) { return env->Eval<std::string>(chunk); }
-  // The text of the error a chunk throws (empty when it throws none).
-  std::string ErrorOf(const std::string& chunk) {
-    return Str("(() => { try { " + chunk + "; return ''; } catch (e) { return String(e.message); } })()");
-  }
-
-  Fixture f;
-  std::shared_ptr<script::JsEnv> env;
-};
+class Bindings : public script_test::BoundEnvTest {};
 
 TEST_F(Bindings, OverloadsAreChosenByCountAndTypes) {
   env->Eval("globalThis.c = new Calc(10);");

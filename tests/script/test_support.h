@@ -1,5 +1,7 @@
 #pragma once
-// Loaders, clocks and log sinks for the bridge's tests.
+// Loaders, clocks, log sinks and a bound-environment fixture for the bridge's tests.
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/script/code_modules.h"
 #include "platform/script/default_loader.h"
 #include "platform/script/js_env.h"
 
@@ -85,6 +88,27 @@ struct Fixture {
   std::shared_ptr<script::JsEnv> Make(std::int32_t port = -1) {
     return std::make_shared<script::JsEnv>(loader, port, script::EnvOptions{clock.fn(), log.sink()});
   }
+};
+
+// A fresh environment per test with the bound callback shapes registered, and
+// helpers to read a chunk's result or the error it throws.
+class BoundEnvTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env = f.Make();
+    script::RegisterBoundCallbackShapes(*env);
+  }
+  void TearDown() override {
+    if (!env->IsDisposed()) env->Dispose();
+  }
+  std::string Str(const std::string& chunk) { return env->Eval<std::string>(chunk); }
+  // The text of the error a chunk throws (empty when it throws none).
+  std::string ErrorOf(const std::string& chunk) {
+    return Str("(() => { try { " + chunk + "; return ''; } catch (e) { return String(e.message); } })()");
+  }
+
+  Fixture f;
+  std::shared_ptr<script::JsEnv> env;
 };
 
 }  // namespace script_test

@@ -14,23 +14,7 @@ using script_test::Fixture;
 using script_test::Notifier;
 using script_test::Tracked;
 
-class Values : public ::testing::Test {
- protected:
-  void SetUp() override {
-    env = f.Make();
-    script::RegisterBoundCallbackShapes(*env);
-  }
-  void TearDown() override {
-    if (!env->IsDisposed()) env->Dispose();
-  }
-  std::string Str(const std::string& chunk) { return env->Eval<std::string>(chunk); }
-  std::string ErrorOf(const std::string& chunk) {
-    return Str("(() => { try { " + chunk + "; return ''; } catch (e) { return String(e.message); } })()");
-  }
-
-  Fixture f;
-  std::shared_ptr<script::JsEnv> env;
-};
+class Values : public script_test::BoundEnvTest {};
 
 TEST_F(Values, AHostBufferIsAnArrayBufferOverTheSameBytes) {
   env->Eval("globalThis.ab = Buffers.Make(4, 3); globalThis.view = new Uint8Array(ab);");
