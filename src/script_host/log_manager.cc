@@ -61,7 +61,7 @@ void LogManager::Release() {
 
 void LogManager::Raise(const script::EventList<Callback>& event, const std::string& condition,
                        const std::string& stackTrace, engine::LogType type) {
-  if (relaying || event.empty()) return;
+  if (relaying) return;
   relaying = true;
   struct Reset {
     ~Reset() { relaying = false; }
