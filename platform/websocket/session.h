@@ -56,14 +56,13 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
 
   void SendText(std::string text, SendDone done) override {
     asio::post(strand_, [self = Self(), text = std::move(text), done = std::move(done)]() mutable {
-      self->Enqueue(Outgoing{Outgoing::kText, std::move(text), std::move(done)});
+      self->Enqueue(Outgoing{Outgoing::kText, std::move(text), {}, std::move(done)});
     });
   }
 
   void SendBinary(std::vector<std::uint8_t> bytes, SendDone done) override {
-    std::string payload(bytes.begin(), bytes.end());
-    asio::post(strand_, [self = Self(), payload = std::move(payload), done = std::move(done)]() mutable {
-      self->Enqueue(Outgoing{Outgoing::kBinary, std::move(payload), std::move(done)});
+    asio::post(strand_, [self = Self(), bytes = std::move(bytes), done = std::move(done)]() mutable {
+      self->Enqueue(Outgoing{Outgoing::kBinary, {}, std::move(bytes), std::move(done)});
     });
   }
 
@@ -79,7 +78,8 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
  private:
   struct Outgoing {
     enum Kind { kText, kBinary, kClose } kind;
-    std::string payload;
+    std::string text;                 // kText
+    std::vector<std::uint8_t> bytes;  // kBinary
     SendDone done;
   };
 
@@ -191,8 +191,10 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
       ws_.async_close(beast::websocket::close_reason{}, [self = Self()](error_code ec) { self->OnCloseSent(ec); });
       return;
     }
-    ws_.text(out.kind == Outgoing::kText);
-    ws_.async_write(asio::buffer(out.payload), [self = Self()](error_code ec, std::size_t) { self->OnWritten(ec); });
+    const bool text = out.kind == Outgoing::kText;
+    ws_.text(text);
+    ws_.async_write(text ? asio::buffer(out.text) : asio::buffer(out.bytes),
+                    [self = Self()](error_code ec, std::size_t) { self->OnWritten(ec); });
   }
 
   void OnWritten(error_code ec) {
@@ -212,7 +214,7 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
     if (!opened_) return Finish(kCloseAbnormal, "");  // still connecting: abandon it
     if (close_queued_) return;
     close_queued_ = true;
-    outbox_.push_back(Outgoing{Outgoing::kClose, {}, {}});
+    outbox_.push_back(Outgoing{Outgoing::kClose, {}, {}, {}});
     StartWrite();
   }
 

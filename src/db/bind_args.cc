@@ -155,12 +155,6 @@ v8::Local<v8::Value> Converter<db_bind::NativeUtf8>::To(EnvState& st, const db_b
   return st.Str(std::string_view(v.text, n));
 }
 
-v8::Local<v8::Value> Converter<db_bind::Int64>::To(EnvState& st, const db_bind::Int64& v) {
-  constexpr int64_t kSafe = int64_t{1} << 53;
-  if (v.value >= -kSafe && v.value <= kSafe) return v8::Number::New(st.isolate(), static_cast<double>(v.value));
-  return v8::BigInt::New(st.isolate(), v.value);
-}
-
 v8::Local<v8::Value> Converter<db_bind::NativeUtf16>::To(EnvState& st, const db_bind::NativeUtf16& v) {
   if (v.text == nullptr) return v8::Null(st.isolate());
   const size_t n = std::char_traits<char16_t>::length(v.text);
@@ -209,10 +203,8 @@ v8::Local<v8::Value> Converter<SQLiteValue>::To(EnvState& st, const SQLiteValue&
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, std::monostate>) {
           return v8::Null(st.isolate());
-        } else if constexpr (std::is_same_v<T, int64_t>) {
-          return Converter<db_bind::Int64>::To(st, {x});
         } else if constexpr (std::is_same_v<T, EnumValue>) {
-          return Converter<db_bind::Int64>::To(st, {x.value});
+          return Converter<int64_t>::To(st, x.value);
         } else if constexpr (std::is_same_v<T, Bytes>) {
           return Converter<std::shared_ptr<Bytes>>::To(st, db_bind::NewArray(x));
         } else if constexpr (std::is_same_v<T, UnsupportedValue>) {

@@ -78,13 +78,6 @@ struct NativeUtf16 {
   const char16_t* text = nullptr;
 };
 
-// A 64-bit integer for scripts: a number up to 2^53 in magnitude, else a
-// BigInt. The integer itself is compared, not its rounded double, so 2^53 + 1
-// comes out exact.
-struct Int64 {
-  int64_t value = 0;
-};
-
 // A new host byte array (a script ByteArray) holding `bytes`.
 [[nodiscard]] inline std::shared_ptr<::Bytes> NewArray(::Bytes bytes) {
   return std::make_shared<::Bytes>(std::move(bytes));
@@ -189,11 +182,6 @@ struct Converter<db_bind::BytesArg> {
 template <>
 struct Converter<db_bind::NativeUtf8> {
   static v8::Local<v8::Value> To(EnvState& st, const db_bind::NativeUtf8& v);
-};
-
-template <>
-struct Converter<db_bind::Int64> {
-  static v8::Local<v8::Value> To(EnvState& st, const db_bind::Int64& v);
 };
 
 template <>

@@ -1,5 +1,5 @@
 // Script bindings of DateTime and DateTimeOffset.
-#include "src/db/bind_args.h"
+#include "platform/script/bind.h"
 #include "src/db/date_time.h"
 
 namespace {
@@ -15,7 +15,7 @@ const script::Registration kDateTime([] {
                      return std::make_shared<DateTime>(year, month, day, hour, minute, second, millisecond);
                    })
       .StaticMethod("Parse", [](const std::string& text) { return DateTime::Parse(text); })
-      .Property("Ticks", [](const DateTime& t) { return db_bind::Int64{t.Ticks()}; })
+      .Property("Ticks", &DateTime::Ticks)
       .Property("Year", &DateTime::Year)
       .Property("Month", &DateTime::Month)
       .Property("Day", &DateTime::Day)
@@ -31,9 +31,9 @@ const script::Registration kDateTime([] {
             return std::make_shared<DateTimeOffset>(dateTime, offset);
           },
           [](int64_t ticks, const TimeSpan& offset) { return std::make_shared<DateTimeOffset>(ticks, offset); })
-      .Property("Ticks", [](const DateTimeOffset& t) { return db_bind::Int64{t.Ticks()}; })
+      .Property("Ticks", &DateTimeOffset::Ticks)
       .Property("Offset", &DateTimeOffset::Offset)
-      .Property("UtcTicks", [](const DateTimeOffset& t) { return db_bind::Int64{t.UtcTicks()}; })
+      .Property("UtcTicks", &DateTimeOffset::UtcTicks)
       .Property("LocalDateTime", &DateTimeOffset::LocalDateTime);
 });
 

@@ -25,25 +25,20 @@ Decimal::Decimal(int64_t value) {
 // value = (digits as an integer) * 10^exponent; digits hold no sign.
 Decimal Decimal::FromDigits(std::string_view digits, int exponent, bool negative) {
   // Places past the 28th decimal are rounded off, half away from zero.
+  bool roundUp = false;
   if (exponent < -MaxScale) {
     const size_t drop = static_cast<size_t>(-MaxScale - exponent);
     if (drop > digits.size()) return Decimal();
-    const bool roundUp = drop > 0 && drop <= digits.size() && digits[digits.size() - drop] >= '5';
+    roundUp = digits[digits.size() - drop] >= '5';
     digits = digits.substr(0, digits.size() - drop);
     exponent = -MaxScale;
-    U128 m = 0;
-    for (char c : digits) {
-      m = m * 10 + static_cast<U128>(c - '0');
-      if (m > kMaxMantissa) TooLarge();
-    }
-    if (roundUp && ++m > kMaxMantissa) TooLarge();
-    return Decimal(m, MaxScale, negative);
   }
   U128 m = 0;
   for (char c : digits) {
     m = m * 10 + static_cast<U128>(c - '0');
     if (m > kMaxMantissa) TooLarge();
   }
+  if (roundUp && ++m > kMaxMantissa) TooLarge();
   for (int i = 0; i < exponent; ++i) {
     m *= 10;
     if (m > kMaxMantissa) TooLarge();

@@ -121,17 +121,6 @@ std::string SQLite3::ExtendedResultName(ExtendedResult r) {
   return std::to_string(static_cast<int32_t>(r));
 }
 
-std::string SQLite3::ColTypeName(ColType t) {
-  switch (t) {
-    case ColType::Integer: return "Integer";
-    case ColType::Float: return "Float";
-    case ColType::Text: return "Text";
-    case ColType::Blob: return "Blob";
-    case ColType::Null: return "Null";
-  }
-  return std::to_string(static_cast<int32_t>(t));
-}
-
 SQLite3::Result SQLite3::Open(const char* filename, DbHandle& db) { return R(sqlite3_open.Get()(filename, &db)); }
 
 SQLite3::Result SQLite3::Open(const char* filename, DbHandle& db, int32_t flags, const char* zvfs) {

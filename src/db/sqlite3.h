@@ -115,7 +115,6 @@ class SQLite3 {
   [[nodiscard]] static std::string ResultName(int32_t r) { return ResultName(static_cast<Result>(r)); }
   // The member name of an extended result, or its decimal number.
   [[nodiscard]] static std::string ExtendedResultName(ExtendedResult r);
-  [[nodiscard]] static std::string ColTypeName(ColType t);
 
   // Raw bindings. Text arguments typed `const char*` are NUL-terminated UTF-8
   // (null passes a null pointer); `const char16_t*` are NUL-terminated UTF-16.

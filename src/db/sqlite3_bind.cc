@@ -162,8 +162,7 @@ const script::Registration kSQLite3([] {
     SQLiteHandle::Unregister(raw);
     return SQLite3::Finalize(raw);
   });
-  b.StaticMethod("LastInsertRowid",
-                 [](const HandleArg& db) { return db_bind::Int64{SQLite3::LastInsertRowid(db.RequireDatabase())}; });
+  b.StaticMethod("LastInsertRowid", [](const HandleArg& db) { return SQLite3::LastInsertRowid(db.RequireDatabase()); });
   b.StaticMethod("Errmsg", [](const HandleArg& db) { return NativeUtf16{SQLite3::Errmsg(db.RequireDatabase())}; });
   b.StaticMethod("BindParameterIndex", [](const HandleArg& stmt, const NullableText& name) {
     SQLite3::StmtHandle raw = stmt.RequireStatement();
@@ -214,7 +213,7 @@ const script::Registration kSQLite3([] {
     return SQLite3::ColumnInt(stmt.RequireStatement(), index);
   });
   b.StaticMethod("ColumnInt64", [](const HandleArg& stmt, int32_t index) {
-    return db_bind::Int64{SQLite3::ColumnInt64(stmt.RequireStatement(), index)};
+    return SQLite3::ColumnInt64(stmt.RequireStatement(), index);
   });
   b.StaticMethod("ColumnDouble", [](const HandleArg& stmt, int32_t index) {
     return SQLite3::ColumnDouble(stmt.RequireStatement(), index);

@@ -44,17 +44,6 @@ bool SQLiteReader::Read() {
   }
 }
 
-SQLiteValue SQLiteReader::GetValue(int32_t ordinal, const std::optional<SQLiteType>& targetType) {
-  try {
-    std::lock_guard<SQLiteConnection::PathLock> lock(*conn->SyncObject());
-    if (ordinal < 0 || stmt == nullptr) return {};
-    return ReadCol(stmt, ordinal, SQLite3::ColumnType(stmt, ordinal), targetType);
-  } catch (...) {
-    Dispose();
-    throw;
-  }
-}
-
 template <typename T, typename Fn>
 T SQLiteReader::WithStatement(int32_t ordinal, T fallback, Fn&& read) {
   try {
@@ -65,6 +54,12 @@ T SQLiteReader::WithStatement(int32_t ordinal, T fallback, Fn&& read) {
     Dispose();
     throw;
   }
+}
+
+SQLiteValue SQLiteReader::GetValue(int32_t ordinal, const std::optional<SQLiteType>& targetType) {
+  return WithStatement<SQLiteValue>(ordinal, {}, [ordinal, &targetType](Stmt s) {
+    return ReadCol(s, ordinal, SQLite3::ColumnType(s, ordinal), targetType);
+  });
 }
 
 // The typed getters read straight into their type: for every number type a
@@ -124,7 +119,6 @@ std::optional<std::string> SQLiteReader::GetString(int32_t ordinal) {
 
 int32_t SQLiteReader::ColumnLength() {
   if (namesRead_.load(std::memory_order_acquire)) return static_cast<int32_t>(columnNames.size());
-  bool failed = false;
   std::exception_ptr failure;
   {
     std::lock_guard<SQLiteConnection::PathLock> lock(*conn->SyncObject());
@@ -137,13 +131,12 @@ int32_t SQLiteReader::ColumnLength() {
         columnNames = std::move(names);
       } catch (...) {
         columnNames.clear();
-        failed = true;
         failure = std::current_exception();
       }
       namesRead_.store(true, std::memory_order_release);
     }
   }
-  if (failed) {
+  if (failure) {
     Dispose();
     std::rethrow_exception(failure);
   }
@@ -169,14 +162,8 @@ std::optional<std::string> SQLiteReader::GetName(int32_t ordinal) {
 }
 
 SQLite3::ColType SQLiteReader::GetDBType(int32_t ordinal) {
-  try {
-    std::lock_guard<SQLiteConnection::PathLock> lock(*conn->SyncObject());
-    if (ordinal < 0 || stmt == nullptr) return static_cast<SQLite3::ColType>(0);
-    return SQLite3::ColumnType(stmt, ordinal);
-  } catch (...) {
-    Dispose();
-    throw;
-  }
+  return WithStatement(ordinal, static_cast<SQLite3::ColType>(0),
+                       [ordinal](Stmt s) { return SQLite3::ColumnType(s, ordinal); });
 }
 
 SQLiteValue SQLiteReader::ReadCol(Stmt stmt, int32_t index, SQLite3::ColType type,

@@ -25,7 +25,7 @@ const script::Registration kSQLiteReader([] {
       .Method("GetString", &Reader::GetString)
       .Method("GetInt16", &Reader::GetInt16)
       .Method("GetInt32", &Reader::GetInt32)
-      .Method("GetInt64", [](Reader& r, int32_t ordinal) { return db_bind::Int64{r.GetInt64(ordinal)}; })
+      .Method("GetInt64", &Reader::GetInt64)
       .Method("GetDecimal", &Reader::GetDecimal)
       .Method("GetBoolean", &Reader::GetBoolean)
       .Method("GetFloat", &Reader::GetFloat)

@@ -1,5 +1,5 @@
 // Script binding of TimeSpan, a duration in 100-nanosecond ticks.
-#include "src/db/bind_args.h"
+#include "platform/script/bind.h"
 #include "src/db/time_span.h"
 
 namespace {
@@ -9,7 +9,7 @@ const script::Registration kTimeSpan([] {
       .Constructor([](int64_t ticks) { return std::make_shared<TimeSpan>(ticks); })
       .StaticMethod("FromMilliseconds", &TimeSpan::FromMilliseconds)
       .StaticMethod("FromSeconds", &TimeSpan::FromSeconds)
-      .Property("Ticks", [](const TimeSpan& t) { return db_bind::Int64{t.Ticks()}; })
+      .Property("Ticks", &TimeSpan::Ticks)
       .Property("TotalMilliseconds", &TimeSpan::TotalMilliseconds)
       .Property("TotalSeconds", &TimeSpan::TotalSeconds);
 });

@@ -29,17 +29,6 @@ class SharedSlot {
     // `value` now holds the old pointer and is released here, unlocked.
   }
 
-  // Replaces the value with `desired` only when it is still `expected` (the
-  // same object); false otherwise.
-  [[nodiscard]] bool CompareExchange(const Ptr& expected, Ptr desired) {
-    {
-      std::lock_guard lock(mutex_);
-      if (value_ != expected) return false;
-      std::swap(value_, desired);
-    }
-    return true;
-  }
-
  private:
   mutable std::mutex mutex_;
   Ptr value_;

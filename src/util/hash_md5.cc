@@ -1,10 +1,7 @@
 #include "src/util/hash_md5.h"
 
-#include <zlib.h>
-
-#include <algorithm>
-
 #include <openssl/evp.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>

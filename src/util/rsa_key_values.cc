@@ -65,15 +65,13 @@ RsaKeyValues ReadRsaKeyXml(std::string_view xml, RsaKeyPart part) {
   }
   const pugi::xml_node root = doc.document_element();
   RsaKeyValues values;
+  // The order in which a missing element is reported.
+  Require(root, "Modulus", values.Modulus);
+  Require(root, "Exponent", values.Exponent);
   if (part == RsaKeyPart::Private) {
-    // The order in which a missing element is reported.
-    Require(root, "Modulus", values.Modulus);
-    Require(root, "Exponent", values.Exponent);
     Require(root, "D", values.D.Get());
-  } else {
-    Require(root, "Modulus", values.Modulus);
-    Require(root, "Exponent", values.Exponent);
-    if (part == RsaKeyPart::Public || !ReadValue(root, "D", values.D.Get())) return values;
+  } else if (part == RsaKeyPart::Public || !ReadValue(root, "D", values.D.Get())) {
+    return values;
   }
   Require(root, "P", values.P.Get());
   Require(root, "Q", values.Q.Get());
