@@ -65,22 +65,19 @@ void Logger::Write(LogType type, const std::string& condition, const std::string
   if (main) Call(*main, m);
 }
 
-Logger::ListenerId Logger::AddMainThreadListener(Listener listener) {
+Logger::ListenerId Logger::AddListener(std::shared_ptr<const List>& slot, Listener listener) {
   std::lock_guard lock(mutex_);
-  auto next = std::make_shared<List>(*main_);
+  auto next = std::make_shared<List>(*slot);
   const ListenerId id = next_id_++;
   next->push_back({id, std::make_shared<const Listener>(std::move(listener))});
-  main_ = std::move(next);
+  slot = std::move(next);
   return id;
 }
 
+Logger::ListenerId Logger::AddMainThreadListener(Listener listener) { return AddListener(main_, std::move(listener)); }
+
 Logger::ListenerId Logger::AddThreadedListener(Listener listener) {
-  std::lock_guard lock(mutex_);
-  auto next = std::make_shared<List>(*threaded_);
-  const ListenerId id = next_id_++;
-  next->push_back({id, std::make_shared<const Listener>(std::move(listener))});
-  threaded_ = std::move(next);
-  return id;
+  return AddListener(threaded_, std::move(listener));
 }
 
 bool Logger::RemoveListener(ListenerId id) {

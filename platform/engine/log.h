@@ -70,6 +70,8 @@ class Logger {
     std::string condition, stackTrace;
   };
 
+  // Copy-on-write: deliveries under way keep the list they took.
+  ListenerId AddListener(std::shared_ptr<const List>& slot, Listener listener);
   static void Call(const List& list, const Message& m);
   static void ToStderr(const Message& m);
   static int Rank(LogType type) noexcept {

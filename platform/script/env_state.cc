@@ -89,20 +89,24 @@ EnvState::~EnvState() {
 
 // ---------------------------------------------------------------- host objects
 
+std::unique_ptr<detail::ObjectHolder> EnvState::NewHolder(std::shared_ptr<void> owner, void* ptr,
+                                                          const detail::ClassInfo* cls) {
+  return std::make_unique<detail::ObjectHolder>(detail::ObjectHolder{std::move(owner), ptr, cls, this, {}});
+}
+
+void EnvState::Keep(std::unique_ptr<detail::ObjectHolder> holder, v8::Local<v8::Object> wrapper) {
+  holder->handle.Reset(isolate_, wrapper);
+  holder->handle.SetWeak(holder.get(), &OnWrapperCollected, v8::WeakCallbackType::kParameter);
+  const auto key = holder->key();
+  objects_[key] = std::move(holder);
+}
+
 void EnvState::Attach(v8::Local<v8::Object> object, std::shared_ptr<void> owner, void* ptr,
                       const detail::ClassInfo* cls) {
-  const detail::HolderKey key{ptr, cls};
-  auto holder = std::make_unique<detail::ObjectHolder>();
-  holder->object = std::move(owner);
-  holder->ptr = ptr;
-  holder->cls = cls;
-  holder->key = key;
-  holder->state = this;
+  auto holder = NewHolder(std::move(owner), ptr, cls);
   object->SetAlignedPointerInInternalField(0, this);
   object->SetAlignedPointerInInternalField(1, holder.get());
-  holder->handle.Reset(isolate_, object);
-  holder->handle.SetWeak(holder.get(), &OnWrapperCollected, v8::WeakCallbackType::kParameter);
-  objects_[key] = std::move(holder);
+  Keep(std::move(holder), object);
 }
 
 v8::Local<v8::Object> EnvState::Wrap(const detail::HostRef& ref) {
@@ -139,7 +143,7 @@ void EnvState::AdoptConstructed(const v8::FunctionCallbackInfo<v8::Value>& info,
 void EnvState::Collected(detail::ObjectHolder* holder) {
   holder->handle.Reset();
   drops_.push_back(std::move(holder->object));
-  objects_.erase(holder->key);
+  objects_.erase(holder->key());
 }
 
 bool EnvState::DrainDrops() {
@@ -182,21 +186,14 @@ v8::Local<v8::Function> EnvState::WrapCallable(std::shared_ptr<void> fn, const d
   void* ptr = fn.get();
   auto it = objects_.find(detail::HolderKey{ptr, &tag});
   if (it != objects_.end()) return it->second->handle.Get(isolate_).As<v8::Function>();
-  auto holder = std::make_unique<detail::ObjectHolder>();
+  auto holder = NewHolder(std::move(fn), ptr, &tag);
   detail::ObjectHolder* raw = holder.get();
   v8::Local<v8::Function> function;
   if (!v8::Function::New(context(), trampoline, v8::External::New(isolate_, raw)).ToLocal(&function) ||
       !function->SetPrivate(context(), callableKey_.Get(isolate_), v8::External::New(isolate_, raw)).FromMaybe(false)) {
     throw BindingError("a host callback could not be handed to the script");
   }
-  holder->object = std::move(fn);
-  holder->ptr = ptr;
-  holder->cls = &tag;
-  holder->key = detail::HolderKey{ptr, &tag};
-  holder->state = this;
-  holder->handle.Reset(isolate_, function);
-  holder->handle.SetWeak(raw, &OnWrapperCollected, v8::WeakCallbackType::kParameter);
-  objects_[holder->key] = std::move(holder);
+  Keep(std::move(holder), function);
   return function;
 }
 

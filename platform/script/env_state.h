@@ -55,9 +55,9 @@ struct ObjectHolder {
   std::shared_ptr<void> object;
   void* ptr;
   const ClassInfo* cls;
-  HolderKey key;
   EnvState* state;
   v8::Global<v8::Object> handle;  // weak
+  [[nodiscard]] HolderKey key() const { return {ptr, cls}; }
 };
 
 struct Timer {
@@ -171,6 +171,9 @@ class EnvState {
   const detail::ClassInfo* ParentOf(const detail::ClassInfo& cls) const;
   void Place(const std::string& path, v8::Local<v8::Value> value);
   void Attach(v8::Local<v8::Object> object, std::shared_ptr<void> owner, void* ptr, const detail::ClassInfo* cls);
+  std::unique_ptr<detail::ObjectHolder> NewHolder(std::shared_ptr<void> owner, void* ptr, const detail::ClassInfo* cls);
+  // Makes `wrapper` the holder's weak handle and files the holder under its key.
+  void Keep(std::unique_ptr<detail::ObjectHolder> holder, v8::Local<v8::Object> wrapper);
   bool DrainDrops();
   void RunPosted();
   void RunTimers();

@@ -6,12 +6,12 @@ namespace tween {
 
 Tween& Tween::SetTarget(const std::shared_ptr<engine::Object>& target) {
   target_ = target;
-  has_target_ = target != nullptr;
   return *this;
 }
 
 bool Tween::HasTarget(const std::shared_ptr<engine::Object>& target) const {
-  if (!has_target_ || !target) return false;
+  // Owner equivalence: an unset target shares no owner with any object.
+  if (!target) return false;
   return !target_.owner_before(target) && !std::weak_ptr<engine::Object>(target).owner_before(target_);
 }
 

@@ -49,7 +49,6 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void AdvanceTo(double elapsed);
 
   std::weak_ptr<engine::Object> target_;
-  bool has_target_ = false;
   double elapsed_ = 0;
   bool begun_ = false;
   bool killed_ = false;

@@ -53,8 +53,10 @@ int Tweens::ActiveCount() const {
 
 void Tweens::Update(double dt) {
   const auto frame = engine_.Time().frameCount;
-  const auto running = tweens_;  // tweens made during the pass wait for the next frame
-  for (const auto& t : running) {
+  // Tweens made during the pass are appended (and wait for the next frame);
+  // nothing is removed until the pass ends, so indexing stays valid.
+  for (std::size_t i = 0, n = tweens_.size(); i < n; ++i) {
+    const auto t = tweens_[i];  // the vector may grow while it runs
     if (!t->IsActive() || t->nested_ || t->created_frame_ == frame) continue;
     t->Advance(dt);
   }
