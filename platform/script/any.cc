@@ -31,8 +31,9 @@ Any Any::Number(double value) {
 }
 
 Any Any::Integer(std::int64_t value) {
-  const double d = static_cast<double>(value);
-  if (std::fabs(d) <= kMaxSafeInteger) return Number(d);
+  // Compare the integer itself: 2^53 + 1 rounds to 2^53 as a double.
+  const auto safe = static_cast<std::int64_t>(kMaxSafeInteger);
+  if (value >= -safe && value <= safe) return Number(static_cast<double>(value));
   return BigInt(value);
 }
 

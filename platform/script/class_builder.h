@@ -72,6 +72,8 @@ class IndexerImpl final : public IndexerBinding {
       st.ThrowError(e.what());
     } catch (const std::exception& e) {
       st.ThrowHostException(e.what(), where_);
+    } catch (...) {
+      st.ThrowHostException("unknown exception", where_);
     }
   }
 
