@@ -60,6 +60,18 @@ TEST_F(Require, CachesEachModuleOncePerEnvironment) {
   other->Dispose();
 }
 
+TEST_F(Require, IdsTheLoaderMapsToOneFileRunItOnce) {
+  // A loader that folds case, as the host's chain does.
+  for (const char* id : {"app/Counter.js", "app/COUNTER.js"}) {
+    f.loader->modules[id] = f.loader->modules["app/counter.js"];
+    f.loader->debugPaths[id] = "app/counter.js";
+  }
+  EXPECT_TRUE(env->Eval<bool>("require('./app/counter') === require('./app/Counter')"));
+  EXPECT_TRUE(env->Eval<bool>("require('./app/COUNTER') === require('./app/Counter.js')"));
+  EXPECT_EQ(env->Eval<int>("loads"), 1);
+  EXPECT_EQ(f.loader->CallsAbout("app/Counter.js").size(), 2u);  // asked once, then known by its id
+}
+
 TEST_F(Require, CyclesGiveThePartialExports) {
   env->Eval("globalThis.a = require('./app/a');");
   EXPECT_EQ(env->Eval<int>("a.b.sawA"), 1);

@@ -3,7 +3,11 @@
 // start with "./" or "../" is taken from the root.
 'use strict';
 
+// Modules by the debug path the loader reported: the loader may map several
+// ids to one file (a chain that lower-cases "./Mod" and "./mod"), and that
+// file must run once. `byId` only spares the loader a second question.
 const cache = Object.create(null);
+const byId = Object.create(null);
 
 function normalize(path) {
   const out = [];
@@ -29,7 +33,8 @@ function candidates(name, fromDir) {
 
 function load(id, text, debugpath) {
   const module = {id, filename: id, exports: {}, loaded: false};
-  cache[id] = module;
+  cache[debugpath] = module;
+  byId[id] = module;
   try {
     if (id.endsWith('.json')) {
       module.exports = JSON.parse(text);
@@ -39,7 +44,8 @@ function load(id, text, debugpath) {
       body.call(module.exports, module.exports, makeRequire(dir), module, id, dir);
     }
   } catch (e) {
-    delete cache[id];
+    delete cache[debugpath];
+    for (const key of Object.keys(byId)) if (byId[key] === module) delete byId[key];
     throw e;
   }
   module.loaded = true;
@@ -50,11 +56,16 @@ function makeRequire(fromDir) {
   return function require(name) {
     if (typeof name !== 'string' || name === '') throw new TypeError('require needs a module name');
     for (const id of candidates(name, fromDir)) {
-      const cached = cache[id];
-      if (cached) return cached.exports;  // a module still loading gives its partial exports
+      const known = byId[id];
+      if (known) return known.exports;  // a module still loading gives its partial exports
       if (!native.fileExists(id)) continue;
       const read = native.readFile(id);
       if (read === undefined) continue;
+      const cached = cache[read[1]];
+      if (cached) {
+        byId[id] = cached;
+        return cached.exports;
+      }
       return load(id, read[0], read[1]).exports;
     }
     throw new Error(`Cannot find module '${name}'`);

@@ -66,4 +66,17 @@ module.exports = {
     assert.throws(() => require('./nowhere'), /nowhere/);  // never consulted by the chain
     JsManager.DefaultLoader = null;
   },
+  'ids the chain lower-cases to one file run it once'() {
+    const loader = new JsManager.BufferLoader();
+    loader.AddScript('case/mod.js', 'globalThis.caseLoads = (globalThis.caseLoads || 0) + 1; exports.n = caseLoads;');
+    JsManager.Instance.Loader.AddLoader(loader, 1);
+    try {
+      const lower = require('case/mod');  // from the root, not this test's folder
+      assert.ok(require('case/Mod') === lower);
+      assert.ok(require('CASE/MOD.js') === lower);
+      assert.equal(globalThis.caseLoads, 1);
+    } finally {
+      JsManager.Instance.Loader.RemoveLoader(loader);
+    }
+  },
 };
