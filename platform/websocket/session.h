@@ -13,11 +13,14 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <deque>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -44,11 +47,11 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
  public:
   Session(Url url, ClientOptions options)
       : ClientSocket(std::move(url), std::move(options)),
-        tls_(kTls ? MakeTlsContext(options_) : nullptr),
         strand_(asio::make_strand(IoRuntime::Get().Context())),
         resolver_(strand_),
-        ws_(MakeStream()),
-        deadline_(strand_) {}
+        deadline_(strand_) {
+    if constexpr (!kTls) ws_.emplace(strand_);
+  }
 
   void ConnectAsync() override {
     asio::post(strand_, [self = Self()] { self->StartConnect(); });
@@ -85,19 +88,22 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
 
   std::shared_ptr<Session> Self() { return this->shared_from_this(); }
 
-  beast::websocket::stream<NextLayer> MakeStream() {
-    if constexpr (kTls) {
-      return beast::websocket::stream<NextLayer>(strand_, *tls_);
-    } else {
-      return beast::websocket::stream<NextLayer>(strand_);
-    }
-  }
-
   // --- opening -------------------------------------------------------------
 
   void StartConnect() {
     if (finished_ || started_) return;
     started_ = true;
+    if constexpr (kTls) {
+      // Here, on the I/O thread, not in the constructor: the first wss
+      // socket of the process loads the trust store, and Connect must not
+      // wait for that.
+      try {
+        tls_ = ClientTlsContext(options_);
+      } catch (const std::exception& e) {
+        return Fail(std::string("TLS setup: ") + e.what());
+      }
+      ws_.emplace(strand_, *tls_);
+    }
     ArmDeadline(options_.handshake_timeout, "handshake timed out");
     resolver_.async_resolve(url_.host, url_.port,
                             [self = Self()](error_code ec, tcp::resolver::results_type results) {
@@ -108,19 +114,19 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
   void OnResolved(error_code ec, tcp::resolver::results_type results) {
     if (finished_) return;
     if (ec) return Fail("resolve", ec);
-    beast::get_lowest_layer(ws_).async_connect(
+    beast::get_lowest_layer(*ws_).async_connect(
         results, [self = Self()](error_code ec2, const tcp::endpoint&) { self->OnConnected(ec2); });
   }
 
   void OnConnected(error_code ec) {
     if (finished_) return;
     if (ec) return Fail("connect", ec);
-    beast::get_lowest_layer(ws_).socket().set_option(tcp::no_delay(true), ec);
+    beast::get_lowest_layer(*ws_).socket().set_option(tcp::no_delay(true), ec);
     if constexpr (kTls) {
-      if (!ConfigurePeerCheck(ws_.next_layer().native_handle(), url_)) {
+      if (!ConfigurePeerCheck(ws_->next_layer().native_handle(), url_)) {
         return Fail("TLS setup", asio::error::make_error_code(asio::error::invalid_argument));
       }
-      ws_.next_layer().async_handshake(asio::ssl::stream_base::client,
+      ws_->next_layer().async_handshake(asio::ssl::stream_base::client,
                                        [self = Self()](error_code ec2) { self->OnTlsDone(ec2); });
     } else {
       StartHandshake();
@@ -129,12 +135,12 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
 
   void OnTlsDone(error_code ec) {
     if (finished_) return;
-    if (ec) return Fail("TLS handshake", ec);
+    if (ec) return Fail("TLS handshake: " + ec.message() + VerifyReason());
     StartHandshake();
   }
 
   void StartHandshake() {
-    ws_.async_handshake(url_.HostHeader(), url_.target,
+    ws_->async_handshake(url_.HostHeader(), url_.target,
                         [self = Self()](error_code ec) { self->OnHandshake(ec); });
   }
 
@@ -156,14 +162,14 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
   // --- reading -------------------------------------------------------------
 
   void StartRead() {
-    ws_.async_read(inbox_, [self = Self()](error_code ec, std::size_t) { self->OnRead(ec); });
+    ws_->async_read(inbox_, [self = Self()](error_code ec, std::size_t) { self->OnRead(ec); });
   }
 
   void OnRead(error_code ec) {
     if (finished_) return;
     if (ec == beast::websocket::error::closed) return FinishWithPeerReason();
     if (ec) return Fail("read", ec);
-    const MessageKind kind = ws_.got_text() ? MessageKind::kText : MessageKind::kBinary;
+    const MessageKind kind = ws_->got_text() ? MessageKind::kText : MessageKind::kBinary;
     std::string payload = beast::buffers_to_string(inbox_.data());
     inbox_.consume(inbox_.size());
     Raise(hooks_.on_message, kind, std::move(payload));
@@ -188,12 +194,12 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
     if (out.kind == Outgoing::kClose) {
       ArmDeadline(options_.close_timeout, "close timed out");
       // No code and no reason: an empty close frame.
-      ws_.async_close(beast::websocket::close_reason{}, [self = Self()](error_code ec) { self->OnCloseSent(ec); });
+      ws_->async_close(beast::websocket::close_reason{}, [self = Self()](error_code ec) { self->OnCloseSent(ec); });
       return;
     }
     const bool text = out.kind == Outgoing::kText;
-    ws_.text(text);
-    ws_.async_write(text ? asio::buffer(out.text) : asio::buffer(out.bytes),
+    ws_->text(text);
+    ws_->async_write(text ? asio::buffer(out.text) : asio::buffer(out.bytes),
                     [self = Self()](error_code ec, std::size_t) { self->OnWritten(ec); });
   }
 
@@ -227,15 +233,25 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
   }
 
   void FinishWithPeerReason() {
-    const beast::websocket::close_reason& reason = ws_.reason();
+    const beast::websocket::close_reason& reason = ws_->reason();
     const auto code = static_cast<std::uint16_t>(reason.code);
     Finish(code == beast::websocket::close_code::none ? kCloseNoStatus : code, std::string(reason.reason.data(), reason.reason.size()));
   }
 
-  void Fail(const char* stage, error_code ec) {
+  void Fail(const char* stage, error_code ec) { Fail(std::string(stage) + ": " + ec.message()); }
+
+  void Fail(std::string message) {
     if (finished_) return;
-    Raise(hooks_.on_error, std::string(stage) + ": " + ec.message());
+    Raise(hooks_.on_error, std::move(message));
     Finish(kCloseAbnormal, "");
+  }
+
+  // Why the peer's certificate was refused, as OpenSSL words it
+  // (" (hostname mismatch)"); empty when verification did not fail.
+  std::string VerifyReason() {
+    const long result = SSL_get_verify_result(ws_->next_layer().native_handle());
+    if (result == X509_V_OK) return {};
+    return std::string(" (") + X509_verify_cert_error_string(result) + ")";
   }
 
   // The one way a session ends: drop the transport, refuse what still waits
@@ -247,7 +263,7 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
     CancelDeadline();
     resolver_.cancel();
     error_code ignored;
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    if (ws_) beast::get_lowest_layer(*ws_).socket().close(ignored);
     // The entry being written keeps its buffer until its handler runs.
     const auto keep = static_cast<std::ptrdiff_t>(writing_ ? 1 : 0);
     for (auto it = outbox_.begin() + keep; it != outbox_.end(); ++it) Complete(*it, false);
@@ -315,10 +331,12 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
     std::cerr << message << '\n';
   }
 
-  std::unique_ptr<asio::ssl::context> tls_;  // before ws_, which refers to it
+  std::shared_ptr<asio::ssl::context> tls_;  // before ws_, which refers to it
   Strand strand_;
   tcp::resolver resolver_;
-  beast::websocket::stream<NextLayer> ws_;
+  // Made with the strand for ws://; for wss:// once the shared TLS context
+  // is at hand, in StartConnect.
+  std::optional<beast::websocket::stream<NextLayer>> ws_;
   asio::steady_timer deadline_;
   unsigned deadline_generation_ = 0;
   const char* deadline_what_ = "";

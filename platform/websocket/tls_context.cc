@@ -1,24 +1,44 @@
 #include "platform/websocket/tls_context.h"
 
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ip/address.hpp>
 
+#include <atomic>
+#include <string>
+
 namespace websocket::detail {
 
-std::unique_ptr<boost::asio::ssl::context> MakeTlsContext(const ClientOptions& options) {
-  namespace ssl = boost::asio::ssl;
-  auto context = std::make_unique<ssl::context>(ssl::context::tls_client);
+namespace {
+
+namespace ssl = boost::asio::ssl;
+
+std::atomic<int> contexts_made{0};
+
+std::shared_ptr<ssl::context> MakeContext(const std::string& extra_anchor_pem) {
+  auto context = std::make_shared<ssl::context>(ssl::context::tls_client);
   SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
   context->set_default_verify_paths();
-  if (!options.test_trust_anchor_pem.empty()) {
-    context->add_certificate_authority(boost::asio::buffer(options.test_trust_anchor_pem));
-  }
+  if (!extra_anchor_pem.empty()) context->add_certificate_authority(boost::asio::buffer(extra_anchor_pem));
   context->set_verify_mode(ssl::verify_peer);
+  contexts_made.fetch_add(1, std::memory_order_relaxed);
   return context;
 }
+
+}  // namespace
+
+std::shared_ptr<ssl::context> ClientTlsContext(const ClientOptions& options) {
+  if (!options.test_trust_anchor_pem.empty()) return MakeContext(options.test_trust_anchor_pem);
+  // Set up once, then only read: OpenSSL lets any number of connections
+  // share it. A failed setup is tried again by the next socket.
+  static const std::shared_ptr<ssl::context> shared = MakeContext({});
+  return shared;
+}
+
+int ClientTlsContextsMade() { return contexts_made.load(std::memory_order_relaxed); }
 
 bool ConfigurePeerCheck(SSL* ssl, const Url& url) {
   boost::system::error_code ec;

@@ -1,12 +1,15 @@
 #pragma once
-// The pump's event records: one per event kind. Each holds its wrapper and
-// the socket that raised the event, delivers through the wrapper at most
-// once, and is spent (done) before it delivers.
+// The pump's event records. One template serves every event kind: a record
+// holds its wrapper, the socket that raised the event and the event's
+// payload, and delivers through the wrapper's member for that kind at most
+// once, being spent (done) before it delivers.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "src/net/websocket_proxies.h"
 
@@ -28,68 +31,18 @@ class WebSocket::WebSocketProxies::IHandle {
   bool done_ = false;
 };
 
-class WebSocket::WebSocketProxies::OnOpenHandle final : public IHandle {
+template <auto Deliver, class... Payload>
+class WebSocket::WebSocketProxies::EventHandle final : public IHandle {
  public:
-  OnOpenHandle(std::shared_ptr<WebSocket> webSocket, SocketPtr sender)
-      : webSocket(std::move(webSocket)), sender(std::move(sender)) {}
+  EventHandle(std::shared_ptr<WebSocket> webSocket, SocketPtr sender, Payload... payload)
+      : webSocket(std::move(webSocket)), sender(std::move(sender)), payload(std::move(payload)...) {}
+
   void Done() override {
-    if (Spend()) webSocket->OnOpen(sender);
+    if (!Spend()) return;
+    std::apply([this](const Payload&... p) { ((*webSocket).*Deliver)(sender, p...); }, payload);
   }
 
   const std::shared_ptr<WebSocket> webSocket;
   const SocketPtr sender;
-};
-
-class WebSocket::WebSocketProxies::OnMessageHandle final : public IHandle {
- public:
-  OnMessageHandle(std::shared_ptr<WebSocket> webSocket, SocketPtr sender, std::string data)
-      : webSocket(std::move(webSocket)), sender(std::move(sender)), data(std::move(data)) {}
-  void Done() override {
-    if (Spend()) webSocket->OnMessage(sender, data);
-  }
-
-  const std::shared_ptr<WebSocket> webSocket;
-  const SocketPtr sender;
-  const std::string data;
-};
-
-class WebSocket::WebSocketProxies::OnBinaryHandle final : public IHandle {
- public:
-  OnBinaryHandle(std::shared_ptr<WebSocket> webSocket, SocketPtr sender, ByteArray data)
-      : webSocket(std::move(webSocket)), sender(std::move(sender)), data(std::move(data)) {}
-  void Done() override {
-    if (Spend()) webSocket->OnBinary(sender, data);
-  }
-
-  const std::shared_ptr<WebSocket> webSocket;
-  const SocketPtr sender;
-  const ByteArray data;
-};
-
-class WebSocket::WebSocketProxies::OnClosedHandle final : public IHandle {
- public:
-  OnClosedHandle(std::shared_ptr<WebSocket> webSocket, SocketPtr sender, std::uint16_t code,
-                 std::optional<std::string> message)
-      : webSocket(std::move(webSocket)), sender(std::move(sender)), code(code), message(std::move(message)) {}
-  void Done() override {
-    if (Spend()) webSocket->OnClosed(sender, code, message);
-  }
-
-  const std::shared_ptr<WebSocket> webSocket;
-  const SocketPtr sender;
-  const std::uint16_t code;
-  const std::optional<std::string> message;
-};
-
-class WebSocket::WebSocketProxies::OnErrorHandle final : public IHandle {
- public:
-  OnErrorHandle(std::shared_ptr<WebSocket> webSocket, SocketPtr sender, std::string reason)
-      : webSocket(std::move(webSocket)), sender(std::move(sender)), reason(std::move(reason)) {}
-  void Done() override {
-    if (Spend()) webSocket->OnError(sender, reason);
-  }
-
-  const std::shared_ptr<WebSocket> webSocket;
-  const SocketPtr sender;
-  const std::string reason;
+  const std::tuple<Payload...> payload;
 };

@@ -91,9 +91,9 @@ void WebSocket::Close(std::uint16_t code, const std::optional<std::string>& mess
   // A throwing callback leaves the socket current (closing); its own close
   // event is then delivered later as a second notification.
   if (throwClosed && !onClosed.empty()) onClosed.Invoke(code, message);
-  // A callback may have connected anew; that socket is cleared here too, so
-  // it must not stay open unheld.
-  if (socket && socket != closing) socket->CloseAsync();
+  // A socket that a callback connected meanwhile is cleared too, but not
+  // closed: it runs on under the library, its events dropped, until it ends
+  // or the network shuts down.
   socket = nullptr;
 }
 

@@ -64,28 +64,33 @@ void WebSocket::WebSocketProxies::Enqueue(std::unique_ptr<IHandle> record) {
   if (auto queue = Instance.Load()) queue->Append(record);
 }
 
+template <class Handle, class... Payload>
+void WebSocket::WebSocketProxies::Post(std::shared_ptr<WebSocket> webSocket, SocketPtr sender, Payload&&... payload) {
+  Enqueue(std::make_unique<Handle>(std::move(webSocket), std::move(sender), std::forward<Payload>(payload)...));
+}
+
 void WebSocket::WebSocketProxies::OnOpen(std::shared_ptr<WebSocket> webSocket, SocketPtr sender) {
-  Enqueue(std::make_unique<OnOpenHandle>(std::move(webSocket), std::move(sender)));
+  Post<OnOpenHandle>(std::move(webSocket), std::move(sender));
 }
 
 void WebSocket::WebSocketProxies::OnMessage(std::shared_ptr<WebSocket> webSocket, SocketPtr sender,
                                             std::string data) {
-  Enqueue(std::make_unique<OnMessageHandle>(std::move(webSocket), std::move(sender), std::move(data)));
+  Post<OnMessageHandle>(std::move(webSocket), std::move(sender), std::move(data));
 }
 
 void WebSocket::WebSocketProxies::OnBinary(std::shared_ptr<WebSocket> webSocket, SocketPtr sender,
                                            ByteArray data) {
-  Enqueue(std::make_unique<OnBinaryHandle>(std::move(webSocket), std::move(sender), std::move(data)));
+  Post<OnBinaryHandle>(std::move(webSocket), std::move(sender), std::move(data));
 }
 
 void WebSocket::WebSocketProxies::OnClosed(std::shared_ptr<WebSocket> webSocket, SocketPtr sender,
                                            std::uint16_t code, std::optional<std::string> message) {
-  Enqueue(std::make_unique<OnClosedHandle>(std::move(webSocket), std::move(sender), code, std::move(message)));
+  Post<OnClosedHandle>(std::move(webSocket), std::move(sender), code, std::move(message));
 }
 
 void WebSocket::WebSocketProxies::OnError(std::shared_ptr<WebSocket> webSocket, SocketPtr sender,
                                           std::string reason) {
-  Enqueue(std::make_unique<OnErrorHandle>(std::move(webSocket), std::move(sender), std::move(reason)));
+  Post<OnErrorHandle>(std::move(webSocket), std::move(sender), std::move(reason));
 }
 
 void WebSocket::WebSocketProxies::FixedUpdate() {

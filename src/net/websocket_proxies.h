@@ -30,12 +30,16 @@
 
 class WebSocket::WebSocketProxies final : public engine::Component {
  public:
+  // Event records: one template, one alias per event kind
+  // (socket_event_records.h).
   class IHandle;
-  class OnOpenHandle;
-  class OnMessageHandle;
-  class OnBinaryHandle;
-  class OnClosedHandle;
-  class OnErrorHandle;
+  template <auto Deliver, class... Payload>
+  class EventHandle;
+  using OnOpenHandle = EventHandle<&WebSocket::OnOpen>;
+  using OnMessageHandle = EventHandle<&WebSocket::OnMessage, std::string>;
+  using OnBinaryHandle = EventHandle<&WebSocket::OnBinary, ByteArray>;
+  using OnClosedHandle = EventHandle<&WebSocket::OnClosed, std::uint16_t, std::optional<std::string>>;
+  using OnErrorHandle = EventHandle<&WebSocket::OnError, std::string>;
 
   WebSocketProxies();
   ~WebSocketProxies() override;
@@ -84,6 +88,8 @@ class WebSocket::WebSocketProxies final : public engine::Component {
   // Delivers up to `maximum` + 1 records.
   void Handle(int maximum);
   static void Enqueue(std::unique_ptr<IHandle> record);
+  template <class Handle, class... Payload>
+  static void Post(std::shared_ptr<WebSocket> webSocket, SocketPtr sender, Payload&&... payload);
   // The live pump's queue, else null.
   static std::shared_ptr<EventQueue> LiveQueue();
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/websocket/tls_context.h"
 #include "tests/net/test_certs.h"
 #include "tests/net/test_server.h"
 
@@ -309,12 +310,28 @@ TEST(ClientSocketTls, VerifiesTheServerByAddressWithoutSni) {
   EXPECT_EQ(server.ServerNames(), (std::vector<std::string>{""}));
 }
 
+TEST(ClientSocketTls, SocketsWithoutATestAnchorShareOneContext) {
+  TestServer server(Tls(net_test::MakeSelfSigned({"DNS:localhost"})));
+  const int before = websocket::detail::ClientTlsContextsMade();
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    std::vector<std::shared_ptr<ClientSocket>> sockets;
+    for (int i = 0; i < 3; ++i) {
+      recorders.push_back(std::make_unique<Recorder>());
+      sockets.push_back(Connect(server.Url("/", "localhost"), *recorders.back()));
+    }
+    for (auto& recorder : recorders) ASSERT_TRUE(recorder->WaitForClose());
+  }
+  EXPECT_LE(websocket::detail::ClientTlsContextsMade() - before, 1) << "the trust store was loaded more than once";
+}
+
 struct Refusal {
   const char* name;
   std::vector<std::string> cert_names;
   bool self_signed;
   bool trust_ca;
   const char* host;
+  const char* reason;  // OpenSSL's verify reason, in the error text
 };
 
 class ClientSocketTlsRefuses : public testing::TestWithParam<Refusal> {};
@@ -330,18 +347,20 @@ TEST_P(ClientSocketTlsRefuses, WithATlsErrorAndNoOpen) {
   const auto events = recorder.Events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_TRUE(StartsWith(events[0], "error:TLS handshake: ")) << events[0];
-  EXPECT_NE(events[0].find("certificate verify failed"), std::string::npos) << events[0];
+  EXPECT_NE(events[0].find(std::string("certificate verify failed (") + c.reason + ")"), std::string::npos)
+      << events[0];
   EXPECT_EQ(events[1], "close:1006:");
   EXPECT_TRUE(server.Messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tls, ClientSocketTlsRefuses,
-    testing::Values(Refusal{"SelfSigned", {"DNS:localhost", "IP:127.0.0.1"}, true, false, "localhost"},
-                    Refusal{"UntrustedCa", {"DNS:localhost"}, false, false, "localhost"},
-                    Refusal{"WrongName", {"DNS:other.test"}, false, true, "localhost"},
-                    Refusal{"NameOnlyReachedByAddress", {"DNS:localhost"}, false, true, "127.0.0.1"},
-                    Refusal{"WildcardOverAnotherLevel", {"DNS:*.test"}, false, true, "localhost"}),
+    testing::Values(
+        Refusal{"SelfSigned", {"DNS:localhost", "IP:127.0.0.1"}, true, false, "localhost", "self-signed certificate"},
+        Refusal{"UntrustedCa", {"DNS:localhost"}, false, false, "localhost", "unable to get local issuer certificate"},
+        Refusal{"WrongName", {"DNS:other.test"}, false, true, "localhost", "hostname mismatch"},
+        Refusal{"NameOnlyReachedByAddress", {"DNS:localhost"}, false, true, "127.0.0.1", "IP address mismatch"},
+        Refusal{"WildcardOverAnotherLevel", {"DNS:*.test"}, false, true, "localhost", "hostname mismatch"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -279,21 +279,27 @@ TEST_F(WebSocketTest, EventsOfTwoWrappersKeepTheirArrivalOrder) {
   EXPECT_EQ(events_, (Strings{"a.msg:m0", "a.msg:m1", "a.msg:m2", "b.msg:m0", "b.msg:m1", "b.msg:m2"}));
 }
 
-TEST_F(WebSocketTest, AConnectFromTheLocalCloseNotificationIsClosedToo) {
+TEST_F(WebSocketTest, AConnectFromTheLocalCloseNotificationRunsOnUnheld) {
+  // The second server goes at the end of the test and takes the socket
+  // left running with it, so the wrapper can go too.
+  net_test::TestServer other;
   auto ws = Make();
   ASSERT_TRUE(OpenOn(*ws, server_.Url()));
   WebSocket* raw = ws.get();
-  const std::string url = server_.Url();
+  const std::string url = other.Url();
   ws->onClosed.Add([raw, url](std::uint16_t, const std::optional<std::string>&) { raw->Connect(url); });
   ws->Close();
   EXPECT_EQ(ws->State(), 3) << "the socket that callback made is not current";
   EXPECT_FALSE(ws->IsOpen());
-  // Both sockets end: the closed one, and the one made meanwhile, which no
-  // one holds any more.
+  // The closed socket's own close and the new socket's open are queued and
+  // dropped; the new socket stays connected.
+  ASSERT_TRUE(server_.WaitForCloses(1));
+  ASSERT_TRUE(other.WaitForConnections(1));
   ASSERT_TRUE(WaitQueued(2));
-  EXPECT_TRUE(server_.WaitForIdle()) << "a socket nobody holds was left open";
   ASSERT_TRUE(StepUntil([&] { return WebSocketProxiesProbe::Queued() == 0; }));
   EXPECT_EQ(events_, (Strings{"open", "closed:0:close"}));
+  EXPECT_FALSE(other.WaitForIdle(100ms)) << "the socket made during Close was closed as well";
+  EXPECT_TRUE(other.Closes().empty());
 }
 
 TEST_F(WebSocketTest, DisposeSilencesEverythingAndTheWrapperStaysUsable) {
@@ -362,7 +368,7 @@ TEST_F(WebSocketTest, WssToASelfSignedServerIsRefused) {
   ASSERT_TRUE(StepUntil([&] { return events_.size() >= 2; }));
   ASSERT_EQ(events_.size(), 2u);
   EXPECT_TRUE(StartsWith(events_[0], "error:TLS handshake: ")) << events_[0];
-  EXPECT_NE(events_[0].find("certificate verify failed"), std::string::npos) << events_[0];
+  EXPECT_NE(events_[0].find("certificate verify failed (self-signed certificate)"), std::string::npos) << events_[0];
   EXPECT_EQ(events_[1], "closed:1006:");
   EXPECT_TRUE(tls.Messages().empty());
 }
