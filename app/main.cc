@@ -4,13 +4,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "src/boot/update.h"
+#include "src/boot/boot_components.h"
+#include "src/boot/onload.h"
 #include "src/script_host/js_manager.h"
 #include "src/script_host/log_manager.h"
 
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
   std::int64_t frames = 0;
   double seconds = 0;
   std::string level = "info";
+  bool skipIntro = false;
   app.add_option("--resources", resources, "Folder of built-in resources (Javascript/update.js, scenes/)")
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
   app.add_option("--log-level", level, "Least severe log messages written to stderr")
       ->check(CLI::IsMember({"info", "warning", "error"}))
       ->capture_default_str();
+  app.add_flag("--skip-intro", skipIntro, "Skip the intro video and the advisory panel (Onload.Skip in both phases)");
   app.set_version_flag("--version", HOST_VERSION);
   CLI11_PARSE(app, argc, argv);
 
@@ -83,9 +87,21 @@ int main(int argc, char** argv) {
         engine.Quit();
       }
     });
-    engine.Types().Register<Update>("Update");
+    RegisterBootComponents(engine.Types());
+    engine.Scenes().RegisterSceneFile("Boot", resources / "scenes" / "Boot.json");
     engine.Scenes().RegisterSceneFile("Update", resources / "scenes" / "Update.json");
     engine.Scenes().LoadScene(0);
+    if (skipIntro) {
+      // Once the boot scene is up: the first Skip ends the video, the second the panel.
+      auto hook = std::make_shared<engine::Engine::HookId>();
+      *hook = engine.AddFrameHook(engine::FramePhase::Update, [&engine, hook] {
+        engine.RemoveFrameHook(*hook);
+        if (auto onload = engine::Engine::FindObjectOfType<Onload>()) {
+          onload->Skip();
+          onload->Skip();
+        }
+      });
+    }
 
     engine::RunOptions run;
     run.maxFrames = frames;

@@ -62,6 +62,18 @@ TEST_F(ClientTest, AnUpdateScriptThatKeepsFailingEndsTheRunWithItsMessage) {
   EXPECT_NE(run.output.find("client: unhandled failure: Error: no game today"), std::string::npos) << run.output;
 }
 
+TEST_F(ClientTest, TheIntroComesBeforeTheUpdateSceneUnlessSkipped) {
+  const std::string data = " --data " + (dir_ / "data").string();
+  // The intro lasts a second of clip plus the panel's 3 s of frame time.
+  const ClientRun intro = RunClient(data + " --seconds 2");
+  EXPECT_EQ(intro.status, 0) << intro.output;
+  EXPECT_EQ(intro.output.find("[update] host version"), std::string::npos) << intro.output;
+  const ClientRun skipped = RunClient(data + " --skip-intro --frames 3");
+  EXPECT_EQ(skipped.status, 0) << skipped.output;
+  EXPECT_NE(skipped.output.find("[update] host version"), std::string::npos) << skipped.output;
+  EXPECT_NE(RunClient("--help").output.find("--skip-intro"), std::string::npos);
+}
+
 TEST_F(ClientTest, RefusesBadOptions) {
   EXPECT_NE(RunClient("--log-level loud").status, 0);
   EXPECT_NE(RunClient("--bundle /no/such/folder").status, 0);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/engine/engine.h"
+#include "src/boot/boot_components.h"
 #include "src/script_host/js_manager.h"
 #include "tests/scripts/folder_loader.h"
 
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> SuiteFiles() {
   std::vector<std::string> out;
-  for (const char* folder : {"script_host", "boot", "net", "db"}) {
+  for (const char* folder : {"script_host", "config", "boot", "net", "db", "localization"}) {
     const fs::path dir = fs::path(SCRIPT_TESTS_DIR) / folder;
     if (!fs::is_directory(dir)) continue;
     for (const auto& entry : fs::directory_iterator(dir)) {
@@ -40,6 +41,9 @@ TEST_P(HostScriptSuite, Passes) {
     engine::EngineOptions options;
     options.dataPath = data;
     engine::Engine engine(options);
+    RegisterBootComponents(engine.Types());
+    // Where the boot component's last phase goes.
+    engine.Scenes().RegisterScene("Update", [](engine::Engine&) {});
     engine.Log().AddMainThreadListener([&](const std::string& c, const std::string& s, engine::LogType t) {
       if (t == engine::LogType::Exception) errors.push_back(c + " " + s);
     });

@@ -1,0 +1,29 @@
+#include "src/boot/to_default_scene.h"
+
+#include <stdexcept>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_manager.h"
+
+void ToDefaultScene::Awake() {
+  if (init) return;
+  init = true;
+  engine::Engine::Get().Scenes().LoadScene(0);
+}
+
+void ToDefaultScene::PromiseAwaiter::OnCompleted(Continuation continuation) {
+  if (_completed) throw std::runtime_error("");
+  _completedEvents.push_back(std::move(continuation));
+}
+
+void ToDefaultScene::PromiseAwaiter::UnsafeOnCompleted(const Continuation&) {
+  throw std::logic_error("UnsafeOnCompleted is not implemented");
+}
+
+void ToDefaultScene::PromiseAwaiter::Completed() {
+  if (_completed) return;
+  _completed = true;
+  for (std::size_t i = 0; i < _completedEvents.size(); ++i) {
+    if (_completedEvents[i]) _completedEvents[i]();
+  }
+}
