@@ -6,6 +6,7 @@
 //   non-const U& of a value type   an out parameter: the script passes an object (or
 //                                  leaves it out); after the call its `value` is set
 //   Rest<T> (last)                 the remaining arguments, each a T (variadic)
+//   EnvState&                      the calling environment; takes no script argument
 // Trailing std::optional, out and Rest parameters may be left out by scripts;
 // WithDefaults() gives other trailing parameters default values.
 
@@ -72,12 +73,16 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 template <class P>
 using Bare = std::remove_cvref_t<P>;
 
-enum class ArgKind { Value, HostRef, HostPtr, Out, Rest };
+enum class ArgKind { Value, HostRef, HostPtr, Out, Rest, Env };
 
 template <class P>
 constexpr ArgKind KindOf() {
   using D = Bare<P>;
-  if constexpr (IsRest<D>::value) {
+  if constexpr (std::is_same_v<D, EnvState>) {
+    static_assert(std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>,
+                  "the environment is taken as script::EnvState&");
+    return ArgKind::Env;
+  } else if constexpr (IsRest<D>::value) {
     return ArgKind::Rest;
   } else if constexpr (std::is_pointer_v<D>) {
     static_assert(kIsHostClass<std::remove_cv_t<std::remove_pointer_t<D>>>,
@@ -186,25 +191,41 @@ struct Arg<P, ArgKind::Rest> {
   D rest;
 };
 
-// Arity of a parameter list with `defaults` trailing defaults.
+template <class P>
+struct Arg<P, ArgKind::Env> {
+  Arg(EnvState& st, const v8::FunctionCallbackInfo<v8::Value>&, int) : state(&st) {}
+  EnvState& Get() { return *state; }
+  void WriteBack(EnvState&) {}
+  EnvState* state;
+};
+
+// Arity of a parameter list with `defaults` trailing defaults; injected
+// parameters (EnvState&) take no script argument and are not counted.
 template <class List, std::size_t kDefaults>
 struct Arity;
 template <class... P, std::size_t kDefaults>
 struct Arity<TypeList<P...>, kDefaults> {
-  static constexpr std::size_t kCount = sizeof...(P);
+  static constexpr bool kInjected[] = {(KindOf<P>() == ArgKind::Env)..., false};
   static constexpr bool kOmit[] = {Omittable<P>()..., false};
   static constexpr bool kHasRest = (... || (KindOf<P>() == ArgKind::Rest));
+  // The script argument index of parameter `i`.
+  static constexpr int ScriptIndex(std::size_t i) {
+    int n = 0;
+    for (std::size_t k = 0; k < i; ++k) n += kInjected[k] ? 0 : 1;
+    return n;
+  }
+  static constexpr int kCount = ScriptIndex(sizeof...(P));
   static constexpr int Min() {
-    std::size_t n = kCount;
+    std::size_t n = sizeof...(P);
     std::size_t defaults = kDefaults;
-    while (n > 0 && (defaults > 0 || kOmit[n - 1])) {
-      if (defaults > 0) --defaults;
+    while (n > 0 && (kInjected[n - 1] || defaults > 0 || kOmit[n - 1])) {
+      if (!kInjected[n - 1] && defaults > 0) --defaults;
       --n;
     }
-    return static_cast<int>(n);
+    return ScriptIndex(n);
   }
   static constexpr int kMin = Min();
-  static constexpr int kMax = kHasRest ? INT_MAX : static_cast<int>(kCount);
+  static constexpr int kMax = kHasRest ? INT_MAX : kCount;
 };
 
 }  // namespace detail

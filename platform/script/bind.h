@@ -22,6 +22,8 @@
 //                    [](Foo& f, const std::string& chunk, const std::string& name) { f.Eval(chunk, name); })
 //            .Method("AddLoader", script::WithDefaults(&Foo::AddLoader, 0))  // index defaults to 0
 //            .StaticMethod("Create", &Foo::Create)      // Foo.Create(...)
+//            .StaticMethod("Find",                      // asks for its environment (takes no argument)
+//                          [](script::EnvState& env, v8::Local<v8::Value> type) { return env.ClassOfConstructor(type) != nullptr; })
 //            .Property("IsAlive", &Foo::IsAlive)        // read-only; Property(name, get, set) for read-write
 //            .Field("mainOnMessage", &Foo::mainOnMessage)
 //            .StaticField("DefaultLoader", &Foo::DefaultLoader)
@@ -29,6 +31,8 @@
 //            .Event("onMessage", &Foo::onMessage);     // script::EventList member: add_onMessage / remove_onMessage
 //        script::Class<Foo::Package>("Foo.Package").Constructor(script::New<Foo::Package>());
 //        script::Enum<Foo::Type>("Foo.Type", {{"Unknown", Foo::Type::Unknown}, {"Value", Foo::Type::Value}});
+//        script::RegisterErrorTranslator<FooError>(  // decorates the script error of every FooError
+//            [](const FooError& e, script::ErrorFields& error) { error.Set("Result", script::Any::Number(e.code)); });
 //      });
 //      }  // namespace
 //
@@ -46,9 +50,14 @@
 //
 // 3. Overloads are tried in the order given, by argument count and then by
 //    argument types; more arguments than a form takes never match. When no
-//    form matches, the script gets Error("invalid arguments to <member>"). A
-//    C++ exception escaping a member reaches the script as
-//    Error("c# exception:" + what() + ",stack:at <Class>.<member>").
+//    form matches, the script gets Error("invalid arguments to <member>").
+//    Every bound call (constructor, method, property, indexer, static) runs
+//    inside one guard: a C++ exception escaping it reaches the script as
+//    Error("c# exception:" + what() + ",stack:at <Class>.<member>"), with the
+//    fields of every translator registered for its type (error_translators.h);
+//    a script::BindingError is a plain Error of its text. A host error that
+//    a script lets through a host callback comes back to the host as the same
+//    C++ exception and reaches the outer script as the same Error object.
 //
 // 4. Parameter and return types (converters.h, arguments.h):
 //      bool, integers (32-bit: numbers; 64-bit: numbers or BigInt, BigInt out
@@ -61,7 +70,11 @@
 //      std::shared_ptr<std::vector<T>> (a host array, BindArray<T>),
 //      std::function<Sig> (a script function; see script_callable.h),
 //      script::Any (any value), script::List / script::Hashtable (host
-//      collections), script::Rest<T> as the last parameter (variadic).
+//      collections), script::Rest<T> as the last parameter (variadic),
+//      script::EnvState& anywhere (the calling environment, injected: it
+//      takes no script argument). Bindings use EnvState's public members
+//      (Unwrap<T>, IsInstance, ClassOfConstructor, Str, Utf8), never
+//      script::detail:: or the current isolate.
 //    Out parameters: a non-const reference to a value type (`std::string&
 //    debugpath`). The script passes an object, or leaves the argument out;
 //    after the call the bridge sets its `value`:
@@ -78,6 +91,8 @@
 //    another thread).
 //
 // 6. Events: hold a script::EventList<void(Args...)> and bind it with Event().
+//    event_list.h has no V8 in it: class headers include it and stay V8-free;
+//    only *_bind.cc files include this header.
 //    Adding the same script function twice adds two entries; remove takes out
 //    the last equal one.
 //

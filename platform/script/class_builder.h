@@ -38,7 +38,7 @@ class IndexerImpl final : public IndexerBinding {
     EnvState& st = EnvState::From(info.GetIsolate());
     T* self = Self(st, info);
     if (!self) return;
-    Guard(st, [&] {
+    Guarded(st, where_, [&] {
       using R = std::remove_cvref_t<decltype(get_(*self, index))>;
       info.GetReturnValue().Set(Converter<R>::To(st, get_(*self, index)));
     });
@@ -53,7 +53,7 @@ class IndexerImpl final : public IndexerBinding {
       ThrowInvalidArguments(st, "set_Item");
       return;
     }
-    Guard(st, [&] {
+    Guarded(st, where_, [&] {
       set_(*self, index, Converter<V>::From(st, value));
       info.GetReturnValue().Set(value);
     });
@@ -61,20 +61,7 @@ class IndexerImpl final : public IndexerBinding {
 
  private:
   static T* Self(EnvState& st, const v8::PropertyCallbackInfo<v8::Value>& info) {
-    ObjectHolder* h = st.HolderOf(info.Holder());
-    return h ? static_cast<T*>(CastTo(h->ptr, h->cls, &ClassOf<T>())) : nullptr;
-  }
-  template <class Body>
-  void Guard(EnvState& st, Body&& body) const {
-    try {
-      body();
-    } catch (const BindingError& e) {
-      st.ThrowError(e.what());
-    } catch (const std::exception& e) {
-      st.ThrowHostException(e.what(), where_);
-    } catch (...) {
-      st.ThrowHostException("unknown exception", where_);
-    }
+    return st.Unwrap<T>(info.Holder());
   }
 
   std::string where_;

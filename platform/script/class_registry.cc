@@ -15,6 +15,18 @@ std::string Demangle(const char* mangled) {
   return status == 0 && out ? std::string(out.get()) : std::string(mangled);
 }
 
+std::vector<std::string> PathSegments(const std::string& path) {
+  std::vector<std::string> out(1);
+  int depth = 0;
+  for (char ch : path) {
+    if (ch == '<') ++depth;
+    if (ch == '>') --depth;
+    if (ch == '.' && depth == 0) out.emplace_back();
+    else out.back() += ch;
+  }
+  return out;
+}
+
 ClassRegistry& ClassRegistry::Instance() {
   static ClassRegistry registry;
   return registry;
@@ -49,6 +61,13 @@ void ClassRegistry::AddShape(CallbackShape shape) {
   extraShapes_.push_back(std::move(shape));
 }
 
+void ClassRegistry::AddTranslator(ErrorTranslator translator) {
+  std::lock_guard lock(mu_);
+  translators_.push_back(std::move(translator));
+}
+
+void AddErrorTranslator(ErrorTranslator translator) { ClassRegistry::Instance().AddTranslator(std::move(translator)); }
+
 void ClassRegistry::Queue(std::function<void()> registration) {
   std::lock_guard lock(mu_);
   queued_.push_back(std::move(registration));
@@ -76,14 +95,7 @@ ClassRegistry::Snapshot ClassRegistry::Prepare() {
   std::lock_guard lock(mu_);
   Snapshot out;
   for (auto& [path, info] : byPath_) out.classes.push_back(info);
-  auto depth = [](const std::string& p) {
-    int level = 0, dots = 0;
-    for (char ch : p) {
-      level += ch == '<' ? 1 : ch == '>' ? -1 : 0;
-      dots += ch == '.' && level == 0;
-    }
-    return dots;
-  };
+  auto depth = [](const std::string& p) { return PathSegments(p).size(); };
   std::stable_sort(out.classes.begin(), out.classes.end(),
                    [&](const ClassInfo* a, const ClassInfo* b) { return depth(a->path) < depth(b->path); });
   out.enums = enums_;
@@ -94,6 +106,7 @@ ClassRegistry::Snapshot ClassRegistry::Prepare() {
   for (const ClassInfo* info : out.classes)
     for (const auto& s : info->shapes) add(s);
   for (const auto& s : extraShapes_) add(s);
+  out.translators = translators_;
   out.infoCount = infos_.size();
   return out;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Process-wide registry of bound classes, enumerations and callback shapes.
+// Process-wide registry of bound classes, enumerations, callback shapes and
+// error translators.
 // Registrations are queued (usually by static objects in *_bind.cc files)
 // and run before the next environment is created; every environment gets
 // every class registered by then.
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,9 +16,20 @@
 
 #include "platform/script/class_info.h"
 
+namespace script {
+class ErrorFields;
+}
+
 namespace script::detail {
 
+// Decorates `fields` and returns true when `error` is of the translator's
+// type (see error_translators.h).
+using ErrorTranslator = std::function<bool(const std::exception& error, ErrorFields& fields)>;
+
 std::string Demangle(const char* mangled);
+// "JsManager.PackageLoader" -> {"JsManager", "PackageLoader"}; dots inside
+// generic arguments ("Singleton<JsManager.X>") do not split.
+std::vector<std::string> PathSegments(const std::string& path);
 
 class ClassRegistry {
  public:
@@ -28,6 +41,7 @@ class ClassRegistry {
   void Register(ClassInfo& info, std::string path);
   void AddEnum(EnumInfo info);
   void AddShape(CallbackShape shape);
+  void AddTranslator(ErrorTranslator translator);
 
   void Queue(std::function<void()> registration);
 
@@ -35,6 +49,7 @@ class ClassRegistry {
     std::vector<const ClassInfo*> classes;  // ordered so that owners come before nested names
     std::vector<EnumInfo> enums;
     std::vector<CallbackShape> shapes;      // every shape the bound members use
+    std::vector<ErrorTranslator> translators;  // in registration order
     std::size_t infoCount = 0;
   };
   // Runs queued registrations, then returns what is registered; throws
@@ -49,6 +64,7 @@ class ClassRegistry {
   std::map<std::string, ClassInfo*> byPath_;
   std::vector<EnumInfo> enums_;
   std::vector<CallbackShape> extraShapes_;
+  std::vector<ErrorTranslator> translators_;
   std::vector<std::function<void()>> queued_;
   std::string failed_;  // guarded by runMu_
 };

@@ -52,7 +52,7 @@ void EnvState::Tick() {
   RunTimers();
   RunMicrotasks();
   PumpPlatform();
-  DrainDrops();
+  wrappers_.DrainDrops();
 }
 
 void EnvState::Reclaim() {
@@ -62,7 +62,7 @@ void EnvState::Reclaim() {
     RunPosted();
     isolate_->LowMemoryNotification();
     PumpPlatform();
-    if (!DrainDrops()) break;
+    if (!wrappers_.DrainDrops()) break;
   }
 }
 
@@ -73,22 +73,17 @@ void EnvState::Dispose() {
   {
     v8::Isolate::Scope isolateScope(isolate_);
     v8::HandleScope handles(isolate_);
-    timers_.clear();
-    for (auto& [key, holder] : objects_) {
-      holder->handle.Reset();
-      owned.push_back(std::move(holder->object));
-    }
-    objects_.clear();
+    timers_.Clear();
+    owned = wrappers_.Clear();
+    raised_.clear();
     handles_.Clear();
     refs_.clear();
-    for (auto& t : templates_) t.Reset();
-    for (auto& c : constructors_) c.Reset();
+    templates_.Clear();
     callableKey_.Reset();
     context_.Reset();
   }
   pending = {};
   owned.clear();  // host destructors now see a closed link: no script is touched
-  drops_.clear();
   {
     std::lock_guard lifecycle(detail::IsolateLifecycleMutex());
     isolate_->Dispose();

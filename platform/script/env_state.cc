@@ -14,25 +14,9 @@ namespace script {
 
 namespace {
 
-void OnWrapperCollected(const v8::WeakCallbackInfo<detail::ObjectHolder>& info) {
-  detail::ObjectHolder* holder = info.GetParameter();
-  holder->state->Collected(holder);
-}
-
 void ReleaseHostBytes(void*, size_t, void* keep) {
   // The backing store was the last script-side user of the array.
   std::unique_ptr<ByteArray> owned(static_cast<ByteArray*>(keep));
-}
-
-// The object and class a wrapper is keyed by: the most derived bound class
-// when the host knows the object's run-time type.
-detail::HolderKey MostDerived(const detail::HostRef& ref,
-                              const std::unordered_map<std::type_index, const detail::ClassInfo*>& byType) {
-  if (ref.dynamicType && *ref.dynamicType != ref.cls->type) {
-    auto it = byType.find(std::type_index(*ref.dynamicType));
-    if (it != byType.end()) return {ref.dynamicPtr, it->second};
-  }
-  return {ref.ptr, ref.cls};
 }
 
 std::function<double()> MonotonicClock() {
@@ -75,6 +59,7 @@ EnvState::EnvState(JsEnv& env, std::shared_ptr<ILoader> loader, EnvOptions optio
     v8::Context::Scope contextScope(context);
     callableKey_.Reset(isolate_, v8::Private::New(isolate_, Str("host callable")));
     InstallTimers();
+    translators_ = snapshot.translators;
     Install(snapshot);
   } catch (...) {
     Dispose();
@@ -94,11 +79,14 @@ std::unique_ptr<detail::ObjectHolder> EnvState::NewHolder(std::shared_ptr<void> 
   return std::make_unique<detail::ObjectHolder>(detail::ObjectHolder{std::move(owner), ptr, cls, this, {}});
 }
 
-void EnvState::Keep(std::unique_ptr<detail::ObjectHolder> holder, v8::Local<v8::Object> wrapper) {
-  holder->handle.Reset(isolate_, wrapper);
-  holder->handle.SetWeak(holder.get(), &OnWrapperCollected, v8::WeakCallbackType::kParameter);
-  const auto key = holder->key();
-  objects_[key] = std::move(holder);
+// The object and class a wrapper is keyed by: the most derived bound class
+// when the host knows the object's run-time type.
+detail::HolderKey EnvState::MostDerived(const detail::HostRef& ref) const {
+  if (ref.dynamicType && *ref.dynamicType != ref.cls->type) {
+    if (const detail::ClassInfo* cls = templates_.ByType(std::type_index(*ref.dynamicType)))
+      return {ref.dynamicPtr, cls};
+  }
+  return {ref.ptr, ref.cls};
 }
 
 void EnvState::Attach(v8::Local<v8::Object> object, std::shared_ptr<void> owner, void* ptr,
@@ -106,16 +94,15 @@ void EnvState::Attach(v8::Local<v8::Object> object, std::shared_ptr<void> owner,
   auto holder = NewHolder(std::move(owner), ptr, cls);
   object->SetAlignedPointerInInternalField(0, this);
   object->SetAlignedPointerInInternalField(1, holder.get());
-  Keep(std::move(holder), object);
+  wrappers_.Keep(isolate_, std::move(holder), object);
 }
 
 v8::Local<v8::Object> EnvState::Wrap(const detail::HostRef& ref) {
-  const auto [ptr, cls] = MostDerived(ref, byType_);
+  const auto [ptr, cls] = MostDerived(ref);
   if (!IsBound(*cls)) throw BindingError("class is not bound for scripts: " + cls->typeName);
-  auto it = objects_.find(detail::HolderKey{ptr, cls});
-  if (it != objects_.end()) return it->second->handle.Get(isolate_);
+  if (detail::ObjectHolder* known = wrappers_.Find(detail::HolderKey{ptr, cls})) return known->handle.Get(isolate_);
   v8::Local<v8::Object> object;
-  if (!TemplateFor(*cls)->InstanceTemplate()->NewInstance(context()).ToLocal(&object))
+  if (!templates_.TemplateFor(*this, *cls)->InstanceTemplate()->NewInstance(context()).ToLocal(&object))
     throw BindingError("a wrapper could not be made for " + cls->path);
   Attach(object, ref.object, ptr, cls);
   return object;
@@ -127,10 +114,9 @@ void EnvState::AdoptConstructed(const v8::FunctionCallbackInfo<v8::Value>& info,
     return;
   }
   auto self = info.This();
-  const auto [ptr, cls] = MostDerived(ref, byType_);
-  auto it = objects_.find(detail::HolderKey{ptr, cls});
-  if (it != objects_.end()) {
-    info.GetReturnValue().Set(it->second->handle.Get(isolate_));
+  const auto [ptr, cls] = MostDerived(ref);
+  if (detail::ObjectHolder* known = wrappers_.Find(detail::HolderKey{ptr, cls})) {
+    info.GetReturnValue().Set(known->handle.Get(isolate_));
     return;
   }
   if (cls != ref.cls) {
@@ -140,43 +126,21 @@ void EnvState::AdoptConstructed(const v8::FunctionCallbackInfo<v8::Value>& info,
   Attach(self, ref.object, ptr, cls);
 }
 
-void EnvState::Collected(detail::ObjectHolder* holder) {
-  holder->handle.Reset();
-  drops_.push_back(std::move(holder->object));
-  objects_.erase(holder->key());
-}
-
-bool EnvState::DrainDrops() {
-  if (drops_.empty()) return false;
-  // Dropping may run host destructors that release more script values or
-  // even collect more wrappers; take the list first.
-  while (!drops_.empty()) {
-    std::vector<std::shared_ptr<void>> batch;
-    batch.swap(drops_);
-    batch.clear();
-  }
-  return true;
-}
-
 v8::Local<v8::Function> EnvState::ConstructorOf(const detail::ClassInfo& cls) const {
-  return constructors_[cls.id].Get(isolate_);
+  return templates_.ConstructorOf(isolate_, cls);
 }
 
 bool EnvState::IsInstance(const detail::HostRef& ref, const detail::ClassInfo& cls) const {
   if (!ref.ptr) return false;
   if (ref.dynamicType) {
-    auto it = byType_.find(std::type_index(*ref.dynamicType));
-    if (it != byType_.end() && detail::CastTo(ref.dynamicPtr, it->second, &cls)) return true;
+    const detail::ClassInfo* dynamic = templates_.ByType(std::type_index(*ref.dynamicType));
+    if (dynamic && detail::CastTo(ref.dynamicPtr, dynamic, &cls)) return true;
   }
   return detail::CastTo(ref.ptr, ref.cls, &cls) != nullptr;
 }
 
 const detail::ClassInfo* EnvState::ClassOfConstructor(v8::Local<v8::Value> value) const {
-  if (!value->IsFunction()) return nullptr;
-  for (const detail::ClassInfo* cls : classes_) {
-    if (ConstructorOf(*cls)->StrictEquals(value)) return cls;
-  }
-  return nullptr;
+  return templates_.ClassOfConstructor(isolate_, value);
 }
 
 // -------------------------------------------------------------- host callables
@@ -184,8 +148,8 @@ const detail::ClassInfo* EnvState::ClassOfConstructor(v8::Local<v8::Value> value
 v8::Local<v8::Function> EnvState::WrapCallable(std::shared_ptr<void> fn, const detail::ClassInfo& tag,
                                               v8::FunctionCallback trampoline) {
   void* ptr = fn.get();
-  auto it = objects_.find(detail::HolderKey{ptr, &tag});
-  if (it != objects_.end()) return it->second->handle.Get(isolate_).As<v8::Function>();
+  if (detail::ObjectHolder* known = wrappers_.Find(detail::HolderKey{ptr, &tag}))
+    return known->handle.Get(isolate_).As<v8::Function>();
   auto holder = NewHolder(std::move(fn), ptr, &tag);
   detail::ObjectHolder* raw = holder.get();
   v8::Local<v8::Function> function;
@@ -193,7 +157,7 @@ v8::Local<v8::Function> EnvState::WrapCallable(std::shared_ptr<void> fn, const d
       !function->SetPrivate(context(), callableKey_.Get(isolate_), v8::External::New(isolate_, raw)).FromMaybe(false)) {
     throw BindingError("a host callback could not be handed to the script");
   }
-  Keep(std::move(holder), function);
+  wrappers_.Keep(isolate_, std::move(holder), function);
   return function;
 }
 
@@ -315,12 +279,6 @@ ScriptError EnvState::MakeError(const v8::TryCatch& caught) const {
 
 void EnvState::ThrowError(std::string_view message) const {
   isolate_->ThrowException(v8::Exception::Error(Str(message)));
-}
-
-void EnvState::ThrowHostException(std::string_view what, std::string_view where) const {
-  std::string message = "c# exception:";
-  message.append(what).append(",stack:").append(where);
-  ThrowError(message);
 }
 
 }  // namespace script

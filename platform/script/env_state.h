@@ -2,72 +2,47 @@
 // The inside of one script environment: its isolate and context, the host
 // objects it wraps, the script values host code holds, its timers and the
 // class templates of the bindings. Everything here runs on the environment's
-// thread. The binding layer's converters use this type; host code uses JsEnv.
+// thread. The binding layer's converters use this type, and a bound function
+// may take `script::EnvState&` as a parameter to be handed it; host code uses
+// JsEnv.
 
 #include <v8.h>
 
 #include <cstdint>
-#include <map>
+#include <deque>
+#include <exception>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/script/array_buffer.h"
 #include "platform/script/class_registry.h"
 #include "platform/script/env_link.h"
 #include "platform/script/env_options.h"
+#include "platform/script/error_translators.h"
 #include "platform/script/handle_table.h"
 #include "platform/script/host_ref.h"
 #include "platform/script/loader.h"
 #include "platform/script/script_error.h"
+#include "platform/script/template_cache.h"
+#include "platform/script/timer_queue.h"
 #include "platform/script/value_ref.h"
+#include "platform/script/wrapper_table.h"
 
 namespace script {
 
 class JsEnv;
+// A bound class as an environment knows it (see EnvState::ClassOfConstructor).
+using BoundClass = detail::ClassInfo;
 
 namespace detail {
 
 class BufferAllocator;
-
-struct HolderKey {
-  void* ptr;
-  const ClassInfo* cls;
-  bool operator==(const HolderKey&) const = default;
-};
-struct HolderKeyHash {
-  std::size_t operator()(const HolderKey& k) const {
-    // Heap addresses share their low bits: mix before bucketing.
-    std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.ptr) ^ (reinterpret_cast<std::uintptr_t>(k.cls) << 7);
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return static_cast<std::size_t>(h);
-  }
-};
-
-// Keeps a host object alive while its wrapper lives.
-struct ObjectHolder {
-  std::shared_ptr<void> object;
-  void* ptr;
-  const ClassInfo* cls;
-  EnvState* state;
-  v8::Global<v8::Object> handle;  // weak
-  [[nodiscard]] HolderKey key() const { return {ptr, cls}; }
-};
-
-struct Timer {
-  std::int32_t id;
-  double due;
-  double interval;  // seconds; negative for a one-shot timer
-  std::uint64_t order;
-  std::uint32_t fn;
-  std::vector<std::uint32_t> args;
-};
 
 }  // namespace detail
 
@@ -107,12 +82,26 @@ class EnvState {
   // Gives a script-constructed object its host object (or returns the
   // existing wrapper when the constructor handed back a wrapped object).
   void AdoptConstructed(const v8::FunctionCallbackInfo<v8::Value>& info, const detail::HostRef& ref);
-  [[nodiscard]] bool IsBound(const detail::ClassInfo& cls) const {
-    return cls.id < bound_.size() && bound_[cls.id];
-  }
+  [[nodiscard]] bool IsBound(const detail::ClassInfo& cls) const { return templates_.IsBound(cls); }
   [[nodiscard]] v8::Local<v8::Function> ConstructorOf(const detail::ClassInfo& cls) const;
   // Whether the host object is an instance of `cls` (by its most-derived bound class).
   [[nodiscard]] bool IsInstance(const detail::HostRef& ref, const detail::ClassInfo& cls) const;
+  template <class T>
+  [[nodiscard]] bool IsInstance(const std::shared_ptr<T>& object, const BoundClass& cls) const {
+    return IsInstance(detail::MakeHostRef(object), cls);
+  }
+  // The host object a script value wraps as a T (or a class derived from
+  // it), else null. The pointer lives while the wrapper does.
+  template <class T>
+  [[nodiscard]] T* Unwrap(v8::Local<v8::Value> value) const {
+    const detail::ObjectHolder* h = HolderOf(value);
+    return h ? static_cast<T*>(detail::CastTo(h->ptr, h->cls, &detail::ClassOf<T>())) : nullptr;
+  }
+  // The script name of the class a value wraps, or null when it wraps none.
+  [[nodiscard]] const std::string* BoundClassName(v8::Local<v8::Value> value) const {
+    const detail::ObjectHolder* h = HolderOf(value);
+    return h ? &h->cls->path : nullptr;
+  }
   // The bound class whose constructor `value` is (scripts name classes by
   // their constructors, e.g. GetComponent(Engine.Text)), or null.
   [[nodiscard]] const detail::ClassInfo* ClassOfConstructor(v8::Local<v8::Value> value) const;
@@ -145,7 +134,20 @@ class EnvState {
   [[nodiscard]] std::string Utf8(v8::Local<v8::Value> value) const;
   [[nodiscard]] ScriptError MakeError(const v8::TryCatch& caught) const;
   void ThrowError(std::string_view message) const;
-  void ThrowHostException(std::string_view what, std::string_view where) const;
+
+  // ---- host errors (host_errors.cc)
+  // The script error a host exception thrown at `where` ("at Class.Member")
+  // becomes: a BindingError is a plain Error of its text; another exception
+  // is Error("c# exception:" + what() + ",stack:" + where), decorated by the
+  // registered translators; an exception that left a script callback as a
+  // host error it had raised (Rethrow) is that same error object again.
+  [[nodiscard]] v8::Local<v8::Value> HostError(const std::exception_ptr& error, std::string_view where);
+  // Inside a catch block: throws the current exception into the script.
+  void ThrowCurrent(std::string_view where) { isolate_->ThrowException(HostError(std::current_exception(), where)); }
+  // After a script call failed: rethrows the host exception whose script
+  // error the script let through, so it keeps its type and fields; else
+  // throws the script's error as ScriptError.
+  [[noreturn]] void Rethrow(const v8::TryCatch& caught);
 
   // ---- operations of JsEnv (scopes entered by the caller)
   void Bootstrap();
@@ -156,7 +158,7 @@ class EnvState {
   [[nodiscard]] bool disposed() const { return isolate_ == nullptr; }
 
   // Weak callback of a collected wrapper.
-  void Collected(detail::ObjectHolder* holder);
+  void Collected(detail::ObjectHolder* holder) { wrappers_.Collected(holder); }
   // Timers (globals setTimeout & co.).
   std::int32_t AddTimer(v8::Local<v8::Function> fn, double delayMs, bool repeat,
                         const v8::FunctionCallbackInfo<v8::Value>& args, int firstArg);
@@ -165,16 +167,12 @@ class EnvState {
  private:
   void Install(const detail::ClassRegistry::Snapshot& snapshot);
   void InstallTimers();
-  v8::Local<v8::FunctionTemplate> TemplateFor(const detail::ClassInfo& cls);
-  v8::Local<v8::FunctionTemplate> MemberTemplate(const detail::CallableBinding& binding,
-                                                 v8::Local<v8::Signature> receiver = {});
-  const detail::ClassInfo* ParentOf(const detail::ClassInfo& cls) const;
   void Place(const std::string& path, v8::Local<v8::Value> value);
   void Attach(v8::Local<v8::Object> object, std::shared_ptr<void> owner, void* ptr, const detail::ClassInfo* cls);
   std::unique_ptr<detail::ObjectHolder> NewHolder(std::shared_ptr<void> owner, void* ptr, const detail::ClassInfo* cls);
-  // Makes `wrapper` the holder's weak handle and files the holder under its key.
-  void Keep(std::unique_ptr<detail::ObjectHolder> holder, v8::Local<v8::Object> wrapper);
-  bool DrainDrops();
+  [[nodiscard]] detail::HolderKey MostDerived(const detail::HostRef& ref) const;
+  void ReleaseTimer(const detail::Timer& timer);
+  v8::Local<v8::Value> BuildHostError(const std::exception_ptr& error, std::string_view where);
   void RunPosted();
   void RunTimers();
   void RunMicrotasks();
@@ -191,14 +189,12 @@ class EnvState {
   v8::Global<v8::Context> context_;
   v8::Global<v8::Private> callableKey_;
 
-  std::vector<char> bound_;
-  std::vector<const detail::ClassInfo*> classes_;
-  std::unordered_map<std::type_index, const detail::ClassInfo*> byType_;
-  std::vector<v8::Global<v8::FunctionTemplate>> templates_;
-  std::vector<v8::Global<v8::Function>> constructors_;
-
-  std::unordered_map<detail::HolderKey, std::unique_ptr<detail::ObjectHolder>, detail::HolderKeyHash> objects_;
-  std::vector<std::shared_ptr<void>> drops_;  // host objects of collected wrappers, dropped by the next Tick or Reclaim
+  detail::TemplateCache templates_;
+  detail::WrapperTable wrappers_;
+  std::vector<detail::ErrorTranslator> translators_;
+  // Host errors raised into scripts lately, so one that a script callback
+  // lets through comes back as its host exception (bounded; newest last).
+  std::deque<std::pair<v8::Global<v8::Value>, std::exception_ptr>> raised_;
 
   detail::HandleTable handles_;
   std::unordered_multimap<int, std::weak_ptr<detail::ValueRef>> refs_;
@@ -208,9 +204,7 @@ class EnvState {
   std::unordered_map<const void*, std::weak_ptr<std::vector<std::uint8_t>>> hostBuffers_;
   std::size_t buffersSweepAt_ = 64;
 
-  std::map<std::int32_t, detail::Timer> timers_;
-  std::int32_t nextTimerId_ = 1;
-  std::uint64_t timerOrder_ = 0;
+  detail::TimerQueue timers_;
 };
 
 }  // namespace script

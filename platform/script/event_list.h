@@ -7,9 +7,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
-#include "platform/script/script_callable.h"
+#include "platform/script/callback_targets.h"
 
 namespace script {
 

@@ -1,9 +1,10 @@
 #pragma once
 // Calling bound C++ callables from script: an overload set tries its forms
 // in order, takes the first whose argument count and argument types match,
-// and otherwise throws "invalid arguments to <name>". A C++ exception from
-// the host member reaches the script as an Error with the message
-// "c# exception:" + what() + ",stack:" + where the member is ("at Class.Member").
+// and otherwise throws "invalid arguments to <name>". Every bound call runs
+// inside Guarded: a C++ exception from the host member reaches the script as
+// the error EnvState::HostError makes of it ("c# exception:" + what() +
+// ",stack:" + where the member is, decorated by the error translators).
 
 #include <v8.h>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -76,19 +78,27 @@ struct Overload {
   template <std::size_t I>
   using P = typename ListAt<I, Params>::type;
 
+  // The script argument a parameter takes (injected parameters take none).
+  template <std::size_t I>
+  static constexpr int kArgIndex = ArityT::ScriptIndex(I);
+
   template <std::size_t I>
   static bool ArgMatches(EnvState& st, const v8::FunctionCallbackInfo<v8::Value>& info) {
-    if (static_cast<int>(I) >= info.Length()) return true;  // left out: allowed by the arity test
-    return Arg<P<I>>::Is(st, info, static_cast<int>(I));
+    if constexpr (KindOf<P<I>>() == ArgKind::Env) {
+      return true;
+    } else {
+      if (kArgIndex<I> >= info.Length()) return true;  // left out: allowed by the arity test
+      return Arg<P<I>>::Is(st, info, kArgIndex<I>);
+    }
   }
 
   template <std::size_t I>
   static Arg<P<I>> MakeArg(const F& f, EnvState& st, const v8::FunctionCallbackInfo<v8::Value>& info) {
-    constexpr std::size_t kFirstDefault = Params::size - kDefaults;
-    if constexpr (kDefaults > 0 && I >= kFirstDefault) {
-      if (static_cast<int>(I) >= info.Length()) return Arg<P<I>>(std::get<I - kFirstDefault>(f.defaults));
+    constexpr int kFirstDefault = ArityT::kCount - static_cast<int>(kDefaults);
+    if constexpr (kDefaults > 0 && KindOf<P<I>>() != ArgKind::Env && kArgIndex<I> >= kFirstDefault) {
+      if (kArgIndex<I> >= info.Length()) return Arg<P<I>>(std::get<kArgIndex<I> - kFirstDefault>(f.defaults));
     }
-    return Arg<P<I>>(st, info, static_cast<int>(I));
+    return Arg<P<I>>(st, info, kArgIndex<I>);
   }
 
   template <std::size_t... I>
@@ -154,6 +164,17 @@ void AddShapes(std::vector<CallbackShape>& out) {
 
 void ThrowInvalidArguments(EnvState& st, const std::string& name);
 
+// The one guard around every bound call: whatever `body` throws becomes the
+// script's pending exception.
+template <class Body>
+void Guarded(EnvState& st, std::string_view where, Body&& body) {
+  try {
+    body();
+  } catch (...) {
+    st.ThrowCurrent(where);
+  }
+}
+
 template <class T, CallKind kKind, class... F>
 class OverloadSet final : public CallableBinding {
  public:
@@ -173,18 +194,12 @@ class OverloadSet final : public CallableBinding {
       }
       owner = &holder->object;
     }
-    try {
+    Guarded(st, where(), [&] {
       const bool done = std::apply(
           [&](const F&... f) { return (false || ... || Overload<T, F, kKind>::TryCall(f, st, info, self, owner)); },
           forms_);
       if (!done) ThrowInvalidArguments(st, name());
-    } catch (const BindingError& e) {
-      st.ThrowError(e.what());
-    } catch (const std::exception& e) {
-      st.ThrowHostException(e.what(), where());
-    } catch (...) {
-      st.ThrowHostException("unknown exception", where());
-    }
+    });
   }
 
  private:

@@ -4,7 +4,9 @@
 //
 // A script function converted to std::function<R(A...)> remembers its
 // environment and that environment's thread:
-//   - on that thread it runs at once; a script exception comes back as ScriptError;
+//   - on that thread it runs at once; a script exception comes back as
+//     ScriptError, except a host error that the script let through, which
+//     comes back as that host exception (its type and fields kept);
 //   - on another thread, a callback returning void is posted and runs at the
 //     environment's next Tick; one returning a value throws "Incorrect in thread";
 //   - after the environment was disposed it does nothing and logs a warning
@@ -22,84 +24,36 @@
 #include <tuple>
 #include <type_traits>
 
+#include "platform/script/callback_targets.h"
 #include "platform/script/converters.h"
 #include "platform/script/overloads.h"
-#include "platform/script/value_ref.h"
 
 namespace script {
 
 namespace detail {
 
-template <class Sig>
-class ScriptCallable;
-
 template <class R, class... A>
-class ScriptCallable<R(A...)> {
-  static_assert(!std::is_reference_v<R>, "callbacks return values, not references");
-
- public:
-  explicit ScriptCallable(std::shared_ptr<ValueRef> fn) : fn_(std::move(fn)) {}
-
-  R operator()(A... args) const {
-    const auto& link = fn_->link();
-    if (!link->Alive()) return Disposed();
-    if (!link->OnThread()) {
-      if constexpr (std::is_void_v<R>) {
-        auto call = [fn = fn_, values = std::make_tuple(std::decay_t<A>(args)...)] {
-          std::apply([&](const auto&... a) { CallOn(*fn, a...); }, values);
-        };
-        if (!link->Post(std::move(call))) Disposed();
-        return;
-      } else {
-        throw std::runtime_error("Incorrect in thread");
-      }
-    }
-    return CallOn(*fn_, args...);
+template <class... B>
+R ScriptCallable<R(A...)>::CallOn(const ValueRef& fn, const B&... args) {
+  EnvState& st = *fn.link()->state();
+  v8::Isolate* iso = st.isolate();
+  v8::Isolate::Scope isolateScope(iso);
+  v8::HandleScope handles(iso);
+  v8::Local<v8::Context> ctx = st.context();
+  v8::Context::Scope contextScope(ctx);
+  v8::TryCatch caught(iso);
+  v8::Local<v8::Value> argv[sizeof...(B) + 1] = {Converter<std::decay_t<B>>::To(st, args)...};
+  v8::Local<v8::Function> function = st.Get(fn).template As<v8::Function>();
+  v8::Local<v8::Value> result;
+  if (!function->Call(ctx, v8::Undefined(iso), static_cast<int>(sizeof...(B)), argv).ToLocal(&result)) {
+    st.Rethrow(caught);
   }
-
-  [[nodiscard]] const std::shared_ptr<ValueRef>& ref() const { return fn_; }
-
- private:
-  R Disposed() const {
-    fn_->link()->Log(LogLevel::Warning, "a callback of a disposed script environment was called; nothing ran");
-    if constexpr (!std::is_void_v<R>) return R{};
+  if constexpr (!std::is_void_v<R>) {
+    if (!Converter<R>::Is(st, result))
+      throw BindingError("a script callback returned a value of the wrong type: " + st.Utf8(result));
+    return Converter<R>::From(st, result);
   }
-
-  template <class... B>
-  static R CallOn(const ValueRef& fn, const B&... args) {
-    EnvState& st = *fn.link()->state();
-    v8::Isolate* iso = st.isolate();
-    v8::Isolate::Scope isolateScope(iso);
-    v8::HandleScope handles(iso);
-    v8::Local<v8::Context> ctx = st.context();
-    v8::Context::Scope contextScope(ctx);
-    v8::TryCatch caught(iso);
-    v8::Local<v8::Value> argv[sizeof...(B) + 1] = {Converter<std::decay_t<B>>::To(st, args)...};
-    v8::Local<v8::Function> function = st.Get(fn).template As<v8::Function>();
-    v8::Local<v8::Value> result;
-    if (!function->Call(ctx, v8::Undefined(iso), static_cast<int>(sizeof...(B)), argv).ToLocal(&result)) {
-      throw st.MakeError(caught);
-    }
-    if constexpr (!std::is_void_v<R>) {
-      if (!Converter<R>::Is(st, result))
-        throw BindingError("a script callback returned a value of the wrong type: " + st.Utf8(result));
-      return Converter<R>::From(st, result);
-    }
-  }
-
-  std::shared_ptr<ValueRef> fn_;
-};
-
-// A host std::function shared with scripts: it keeps its identity when it
-// goes to a script and comes back.
-template <class Sig>
-struct HostCallable {
-  std::shared_ptr<std::function<Sig>> fn;
-  template <class... B>
-  decltype(auto) operator()(B&&... args) const {
-    return (*fn)(std::forward<B>(args)...);
-  }
-};
+}
 
 template <class R, class... A>
 void CallHostCallable(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -107,16 +61,10 @@ void CallHostCallable(const v8::FunctionCallbackInfo<v8::Value>& info) {
   auto* holder = static_cast<ObjectHolder*>(info.Data().As<v8::External>()->Value());
   const Fn& fn = *static_cast<const Fn*>(holder->ptr);
   EnvState& st = EnvState::From(info.GetIsolate());
-  try {
+  Guarded(st, "at host callback", [&] {
     if (!Overload<void, Fn, CallKind::Static>::TryCall(fn, st, info, nullptr, nullptr))
       ThrowInvalidArguments(st, "callback");
-  } catch (const BindingError& e) {
-    st.ThrowError(e.what());
-  } catch (const std::exception& e) {
-    st.ThrowHostException(e.what(), "at host callback");
-  } catch (...) {
-    st.ThrowHostException("unknown exception", "at host callback");
-  }
+  });
 }
 
 }  // namespace detail
@@ -146,25 +94,5 @@ struct Converter<std::function<R(A...)>> {
     return st.WrapCallable(shared, detail::ClassOf<Fn>(), &detail::CallHostCallable<R, A...>);
   }
 };
-
-// Whether two callbacks are the same: the same script function (in one
-// environment), the same shared host callback, or the same function pointer.
-template <class Sig>
-bool SameCallback(const std::function<Sig>& a, const std::function<Sig>& b) {
-  if (!a || !b) return !a && !b;
-  if (const auto* x = a.template target<detail::ScriptCallable<Sig>>()) {
-    const auto* y = b.template target<detail::ScriptCallable<Sig>>();
-    return y && x->ref() == y->ref();
-  }
-  if (const auto* x = a.template target<detail::HostCallable<Sig>>()) {
-    const auto* y = b.template target<detail::HostCallable<Sig>>();
-    return y && x->fn == y->fn;
-  }
-  if (const auto* x = a.template target<Sig*>()) {
-    const auto* y = b.template target<Sig*>();
-    return y && *x == *y;
-  }
-  return false;
-}
 
 }  // namespace script

@@ -1,8 +1,8 @@
 // setTimeout, setInterval, clearTimeout and clearInterval, driven by the
 // environment's clock: a timer runs at the first Tick at or after its due
 // time, at most once per Tick.
-#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/script/env_state.h"
 
@@ -46,44 +46,32 @@ void EnvState::InstallTimers() {
 std::int32_t EnvState::AddTimer(v8::Local<v8::Function> fn, double delayMs, bool repeat,
                                 const v8::FunctionCallbackInfo<v8::Value>& args, int firstArg) {
   detail::Timer timer;
-  timer.id = nextTimerId_++;
-  if (nextTimerId_ <= 0) nextTimerId_ = 1;
   timer.due = clock_() + delayMs / 1000.0;
   timer.interval = repeat ? delayMs / 1000.0 : -1;
-  timer.order = timerOrder_++;
   timer.fn = handles_.Add(isolate_, fn);
   for (int i = firstArg; i < args.Length(); ++i) timer.args.push_back(handles_.Add(isolate_, args[i]));
-  const std::int32_t id = timer.id;
-  timers_[id] = std::move(timer);
-  return id;
+  return timers_.Add(std::move(timer));
+}
+
+void EnvState::ReleaseTimer(const detail::Timer& timer) {
+  handles_.Release(timer.fn);
+  for (auto slot : timer.args) handles_.Release(slot);
 }
 
 void EnvState::ClearTimer(std::int32_t id) {
-  auto it = timers_.find(id);
-  if (it == timers_.end()) return;
-  handles_.Release(it->second.fn);
-  for (auto slot : it->second.args) handles_.Release(slot);
-  timers_.erase(it);
+  if (auto timer = timers_.Remove(id)) ReleaseTimer(*timer);
 }
 
 void EnvState::RunTimers() {
   if (timers_.empty()) return;
   const double now = clock_();
-  std::vector<std::pair<std::pair<double, std::uint64_t>, std::int32_t>> due;
-  for (const auto& [id, t] : timers_) {
-    if (t.due <= now) due.push_back({{t.due, t.order}, id});
-  }
-  std::sort(due.begin(), due.end());
-  for (const auto& [when, id] : due) {
-    auto it = timers_.find(id);
-    if (it == timers_.end()) continue;  // cleared by an earlier timer
-    const bool repeat = it->second.interval >= 0;
-    detail::Timer once;
-    if (!repeat) {
-      once = std::move(it->second);
-      timers_.erase(it);
-    }
-    const detail::Timer& t = repeat ? it->second : once;
+  for (const std::int32_t id : timers_.Due(now)) {
+    detail::Timer* pending = timers_.Find(id);
+    if (!pending) continue;  // cleared by an earlier timer
+    const bool repeat = pending->repeats();
+    std::optional<detail::Timer> once;
+    if (!repeat) once = timers_.Remove(id);
+    const detail::Timer& t = repeat ? *pending : *once;
     v8::HandleScope handles(isolate_);
     v8::Local<v8::Function> fn = handles_.Get(isolate_, t.fn).As<v8::Function>();
     std::vector<v8::Local<v8::Value>> argv;
@@ -94,11 +82,9 @@ void EnvState::RunTimers() {
         throw MakeError(caught);
     });
     if (!repeat) {
-      handles_.Release(once.fn);
-      for (auto slot : once.args) handles_.Release(slot);
-    } else if (auto again = timers_.find(id); again != timers_.end()) {
-      again->second.due = now + again->second.interval;
-      again->second.order = timerOrder_++;
+      ReleaseTimer(*once);
+    } else if (detail::Timer* again = timers_.Find(id)) {
+      timers_.Reschedule(*again, now);
     }
     RunMicrotasks();
   }

@@ -11,17 +11,9 @@ namespace {
 
 SQLiteException Misuse() { return SQLiteException::New(SQLite3::Result::Misuse, "Misuse"); }
 
-// The host object behind a wrapper as a T, or null.
-template <class T>
-T* HostObject(script::EnvState& st, v8::Local<v8::Value> v) {
-  script::detail::ObjectHolder* h = st.HolderOf(v);
-  if (!h) return nullptr;
-  return static_cast<T*>(script::detail::CastTo(h->ptr, h->cls, &script::detail::ClassOf<T>()));
-}
-
 // The type name a value that cannot be stored is reported with.
 std::string TypeNameOf(script::EnvState& st, v8::Local<v8::Value> v) {
-  if (script::detail::ObjectHolder* h = st.HolderOf(v)) return h->cls->path;
+  if (const std::string* bound = st.BoundClassName(v)) return *bound;
   if (v->IsObject()) return st.Utf8(v.As<v8::Object>()->GetConstructorName());
   if (v->IsSymbol()) return "Symbol";
   return "value";
@@ -51,8 +43,7 @@ SQLite3::StmtHandle HandleArg::RequireStatement() const {
 
 namespace {
 
-bool Store(const v8::Local<v8::Object>& holder, const std::optional<SQLiteHandle>& handle) {
-  script::EnvState& st = script::EnvState::From(v8::Isolate::GetCurrent());
+bool Store(script::EnvState& st, const v8::Local<v8::Object>& holder, const std::optional<SQLiteHandle>& handle) {
   // A setter that throws leaves its error to the script.
   const v8::Local<v8::Value> value = script::Converter<std::optional<SQLiteHandle>>::To(st, handle);
   return holder->Set(st.context(), st.Str("value"), value).FromMaybe(false);
@@ -61,49 +52,27 @@ bool Store(const v8::Local<v8::Object>& holder, const std::optional<SQLiteHandle
 }  // namespace
 
 bool OutHandle::Give(SQLite3::DbHandle db) const {
-  if (db == nullptr) return Store(holder, std::nullopt);
+  if (db == nullptr) return Store(*state, holder, std::nullopt);
   const SQLiteHandle handle = SQLiteHandle::Register(db, SQLiteHandle::Kind::Database, SQLiteHandle::Owner::Script);
-  if (Store(holder, handle)) return true;
+  if (Store(*state, holder, handle)) return true;
   SQLiteHandle::Unregister(db);
   SQLite3::Close(db);
   return false;
 }
 
 bool OutHandle::Give(SQLite3::StmtHandle stmt) const {
-  if (stmt == nullptr) return Store(holder, std::nullopt);
+  if (stmt == nullptr) return Store(*state, holder, std::nullopt);
   const SQLiteHandle handle = SQLiteHandle::Register(stmt, SQLiteHandle::Kind::Statement, SQLiteHandle::Owner::Script);
-  if (Store(holder, handle)) return true;
+  if (Store(*state, holder, handle)) return true;
   SQLiteHandle::Unregister(stmt);
   SQLite3::Finalize(stmt);
   return false;
 }
 
-void OutHandle::Clear() const { Store(holder, std::nullopt); }
+void OutHandle::Clear() const { Store(*state, holder, std::nullopt); }
 
 std::optional<SQLiteHandle> ScriptHandle(const void* pointer, SQLiteHandle::Kind kind) {
   return SQLiteHandle::Of(pointer, kind);
-}
-
-void ThrowInScript(const SQLiteException& e, const std::string& where) {
-  v8::Isolate* isolate = v8::Isolate::GetCurrent();
-  script::EnvState& st = script::EnvState::From(isolate);
-  // Let the bridge make its host-error form, then add the result code to it.
-  v8::Local<v8::Value> error;
-  {
-    v8::TryCatch caught(isolate);
-    st.ThrowHostException(e.what(), where);
-    error = caught.Exception();
-  }
-  if (error.IsEmpty()) {
-    st.ThrowHostException(e.what(), where);
-    return;
-  }
-  if (error->IsObject()) {
-    error.As<v8::Object>()
-        ->Set(st.context(), st.Str("Result"), v8::Integer::New(isolate, static_cast<int32_t>(e.Result)))
-        .FromMaybe(false);
-  }
-  isolate->ThrowException(error);
 }
 
 }  // namespace db_bind
@@ -112,12 +81,12 @@ namespace script {
 
 bool Converter<db_bind::HandleArg>::Is(EnvState& st, v8::Local<v8::Value> v) {
   return v->IsNullOrUndefined() || v->IsNumber() || v->IsBigInt() ||
-         db_bind::HostObject<SQLiteHandle>(st, v) != nullptr;
+         st.Unwrap<SQLiteHandle>(v) != nullptr;
 }
 
 db_bind::HandleArg Converter<db_bind::HandleArg>::From(EnvState& st, v8::Local<v8::Value> v) {
   // A number is never a handle: scripts only ever get handle objects.
-  if (const SQLiteHandle* h = db_bind::HostObject<SQLiteHandle>(st, v)) return {*h};
+  if (const SQLiteHandle* h = st.Unwrap<SQLiteHandle>(v)) return {*h};
   return {};
 }
 
@@ -137,12 +106,12 @@ db_bind::NullableUtf16 Converter<db_bind::NullableUtf16>::From(EnvState& st, v8:
 
 bool Converter<db_bind::BytesArg>::Is(EnvState& st, v8::Local<v8::Value> v) {
   return v->IsNullOrUndefined() || v->IsArrayBuffer() || v->IsArrayBufferView() ||
-         db_bind::HostObject<Bytes>(st, v) != nullptr;
+         st.Unwrap<Bytes>(v) != nullptr;
 }
 
 db_bind::BytesArg Converter<db_bind::BytesArg>::From(EnvState& st, v8::Local<v8::Value> v) {
   if (v->IsNullOrUndefined()) return {};
-  if (const Bytes* host = db_bind::HostObject<Bytes>(st, v)) return {*host};
+  if (const Bytes* host = st.Unwrap<Bytes>(v)) return {*host};
   const ArrayBuffer buffer = Converter<ArrayBuffer>::From(st, v);
   if (!buffer.Bytes) return {Bytes{}};
   const size_t n = std::min(buffer.Bytes->size(), static_cast<size_t>(std::max(buffer.Count, 0)));
@@ -188,12 +157,12 @@ SQLiteValue Converter<SQLiteValue>::From(EnvState& st, v8::Local<v8::Value> v) {
   }
   if (v->IsString()) return st.Utf8(v);
   if (v->IsArrayBuffer() || v->IsArrayBufferView()) return *Converter<db_bind::BytesArg>::From(st, v).value;
-  if (const Bytes* b = db_bind::HostObject<Bytes>(st, v)) return *b;
-  if (const DateTime* t = db_bind::HostObject<DateTime>(st, v)) return *t;
-  if (const DateTimeOffset* t = db_bind::HostObject<DateTimeOffset>(st, v)) return *t;
-  if (const TimeSpan* t = db_bind::HostObject<TimeSpan>(st, v)) return *t;
-  if (const Decimal* d = db_bind::HostObject<Decimal>(st, v)) return *d;
-  if (const Guid* g = db_bind::HostObject<Guid>(st, v)) return *g;
+  if (const Bytes* b = st.Unwrap<Bytes>(v)) return *b;
+  if (const DateTime* t = st.Unwrap<DateTime>(v)) return *t;
+  if (const DateTimeOffset* t = st.Unwrap<DateTimeOffset>(v)) return *t;
+  if (const TimeSpan* t = st.Unwrap<TimeSpan>(v)) return *t;
+  if (const Decimal* d = st.Unwrap<Decimal>(v)) return *d;
+  if (const Guid* g = st.Unwrap<Guid>(v)) return *g;
   return UnsupportedValue{db_bind::TypeNameOf(st, v)};
 }
 

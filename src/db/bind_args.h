@@ -1,16 +1,12 @@
 #pragma once
-// Argument and result types of the SQLite layer's script bindings, and the
-// class builder whose members give a SQLiteException its result code in
-// scripts.
+// Argument and result types of the SQLite layer's script bindings.
 
 #include <v8.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "platform/script/bind.h"
@@ -39,6 +35,7 @@ struct HandleArg {
 // left out, so no handle is ever made that the script cannot reach.
 struct OutHandle {
   v8::Local<v8::Object> holder;
+  script::EnvState* state;
   // Registers `pointer` as the script's and stores its handle (null for none).
   // When the object refuses the value, the native object is closed again and
   // false is returned.
@@ -92,59 +89,6 @@ auto RefuseConstruction(const std::string& qualifiedName) {
              const script::Rest<v8::Local<v8::Value>>&) -> std::shared_ptr<T> { throw script::BindingError(message); };
 }
 
-// Raises `e` in the calling script in the bridge's host-error form, with the
-// error's result as the property `Result` of the script's error.
-void ThrowInScript(const SQLiteException& e, const std::string& where);
-
-namespace detail {
-template <class R, class F, class... A>
-auto Raising(std::string where, F f, script::detail::TypeList<A...>) {
-  return [where = std::move(where), f = std::move(f)](A... args) -> R {
-    try {
-      return std::invoke(f, std::forward<A>(args)...);
-    } catch (const SQLiteException& e) {
-      ThrowInScript(e, where);
-      // The script's pending error replaces whatever is returned here.
-      if constexpr (!std::is_void_v<R>) return R{};
-    }
-  };
-}
-}  // namespace detail
-
-// `f` with its SQLiteException raised through ThrowInScript.
-template <class F>
-auto Raising(std::string where, F f) {
-  using Traits = script::detail::FunctionTraits<F>;
-  return detail::Raising<typename Traits::Return>(std::move(where), std::move(f), typename Traits::Params{});
-}
-
-// script::Class whose methods raise SQLiteException with its result code.
-template <class T>
-class Bound {
- public:
-  explicit Bound(const std::string& path) : cls_(path), path_(path) {}
-
-  [[nodiscard]] script::Class<T>& Class() { return cls_; }
-
-  template <class... F>
-  Bound& Method(const std::string& name, F... forms) {
-    cls_.Method(name, Raising(Where(name), std::move(forms))...);
-    return *this;
-  }
-  template <class... F>
-  Bound& StaticMethod(const std::string& name, F... forms) {
-    cls_.StaticMethod(name, Raising(Where(name), std::move(forms))...);
-    return *this;
-  }
-
- private:
-  // Where the bridge says a host member threw.
-  [[nodiscard]] std::string Where(const std::string& member) const { return "at " + path_ + "." + member; }
-
-  script::Class<T> cls_;
-  std::string path_;
-};
-
 }  // namespace db_bind
 
 namespace script {
@@ -158,7 +102,7 @@ struct Converter<db_bind::HandleArg> {
 template <>
 struct Converter<db_bind::OutHandle> {
   static bool Is(EnvState&, v8::Local<v8::Value> v) { return v->IsObject(); }
-  static db_bind::OutHandle From(EnvState&, v8::Local<v8::Value> v) { return {v.As<v8::Object>()}; }
+  static db_bind::OutHandle From(EnvState& st, v8::Local<v8::Value> v) { return {v.As<v8::Object>(), &st}; }
 };
 
 template <>

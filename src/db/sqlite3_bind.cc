@@ -80,8 +80,8 @@ bool ConfigTakesNoArgument(SQLite3::ConfigOption option) {
 int32_t CapLength(int32_t n, int32_t length) { return n < 0 ? -1 : std::min(n, length); }
 
 const script::Registration kSQLite3([] {
-  db_bind::Bound<SQLite3> b("SQLite3");
-  b.Class().Constructor(db_bind::RefuseConstruction<SQLite3>("SQLite.SQLite3")).Constant("DLLNAME", SQLite3::DLLNAME);
+  script::Class<SQLite3> b("SQLite3");
+  b.Constructor(db_bind::RefuseConstruction<SQLite3>("SQLite.SQLite3")).Constant("DLLNAME", SQLite3::DLLNAME);
 
   b.StaticMethod(
       "Open",

@@ -11,8 +11,8 @@ namespace {
 using Cmd = SQLiteCommand;
 
 const script::Registration kSQLiteCommand([] {
-  db_bind::Bound<Cmd> b("SQLiteCommand");
-  b.Class()
+  script::Class<Cmd> b("SQLiteCommand");
+  b
       .Constructor(
           [](const std::shared_ptr<SQLiteConnection>& conn) {
             // A command without a connection would have no lock and no handle.

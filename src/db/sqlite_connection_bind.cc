@@ -11,8 +11,8 @@ using Names = std::vector<std::string>;
 using Values = script::Rest<SQLiteValue>;
 
 const script::Registration kSQLiteConnection([] {
-  db_bind::Bound<Conn> b("SQLiteConnection");
-  b.Class()
+  script::Class<Conn> b("SQLiteConnection");
+  b
       .Constructor([](const std::string& databasePath) { return std::make_shared<Conn>(databasePath); },
                    [](const std::string& databasePath, SQLiteOpenFlags openFlags) {
                      return std::make_shared<Conn>(databasePath, openFlags);

@@ -8,8 +8,8 @@ namespace {
 using Reader = SQLiteReader;
 
 const script::Registration kSQLiteReader([] {
-  db_bind::Bound<Reader> b("SQLiteReader");
-  b.Class().Constructor(db_bind::RefuseConstruction<Reader>("SQLite.SQLiteReader"));
+  script::Class<Reader> b("SQLiteReader");
+  b.Constructor(db_bind::RefuseConstruction<Reader>("SQLite.SQLiteReader"));
 
   b.Method("Read", &Reader::Read)
       .Method("GetValue",

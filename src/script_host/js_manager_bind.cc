@@ -9,9 +9,8 @@ namespace {
 
 // The chain's loaders whose run-time type is the bound class `type` or
 // derives from it; `type` is a class as scripts see it (JsManager.BufferLoader).
-std::vector<std::shared_ptr<script::ILoader>> LoadersOfType(const JsManager::PackageLoader& chain,
+std::vector<std::shared_ptr<script::ILoader>> LoadersOfType(const JsManager::PackageLoader& chain, script::EnvState& st,
                                                             v8::Local<v8::Value> type) {
-  script::EnvState& st = script::EnvState::From(v8::Isolate::GetCurrent());
   if (type->IsNullOrUndefined()) {
     if (!chain.packages().empty()) throw std::invalid_argument("Value cannot be null. (Parameter 'type')");
     return {};
@@ -19,7 +18,7 @@ std::vector<std::shared_ptr<script::ILoader>> LoadersOfType(const JsManager::Pac
   const auto* cls = st.ClassOfConstructor(type);
   if (!cls) throw script::BindingError("invalid arguments to GetLoaders");
   return chain.GetLoadersIf(
-      [&](const std::shared_ptr<script::ILoader>& l) { return st.IsInstance(script::detail::MakeHostRef(l), *cls); });
+      [&](const std::shared_ptr<script::ILoader>& l) { return st.IsInstance(l, *cls); });
 }
 
 const script::Registration kJsManager([] {

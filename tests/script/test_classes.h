@@ -134,4 +134,21 @@ class Store {
   static std::int32_t CountOf(const std::shared_ptr<script::Hashtable>& table) { return table ? table->Count() : -1; }
 };
 
+// Host errors with fields, for the error translators (DetailedError adds to
+// what its base's translator sets).
+class CodedError : public std::runtime_error {
+ public:
+  CodedError(const std::string& message, std::int32_t code) : std::runtime_error(message), code(code) {}
+  std::int32_t code;
+};
+class DetailedError : public CodedError {
+ public:
+  DetailedError(const std::string& message, std::int32_t code, std::string detail)
+      : CodedError(message, code), detail(std::move(detail)) {}
+  std::string detail;
+};
+
+// Raises CodedError from every kind of member; bound as "Faulty".
+class Faulty {};
+
 }  // namespace script_test

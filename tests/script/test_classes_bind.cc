@@ -100,6 +100,45 @@ const script::Registration kTestClasses([] {
       .Field("list", &Store::list)
       .StaticMethod("KindOf", &Store::KindOf)
       .StaticMethod("CountOf", &Store::CountOf);
+
+  script::RegisterErrorTranslator<CodedError>([](const CodedError& e, script::ErrorFields& error) {
+    error.Set("Code", script::Any::Number(e.code));
+  });
+  script::RegisterErrorTranslator<DetailedError>([](const DetailedError& e, script::ErrorFields& error) {
+    error.Set("Detail", script::Any::String(e.detail));
+  });
+  using Runs = std::function<void()>;
+  Class<Faulty>("Faulty")
+      .Constructor([](std::int32_t code) {
+        if (code != 0) throw CodedError("made", code);
+        return std::make_shared<Faulty>();
+      })
+      .Method("Fail", [](Faulty&, std::int32_t code) { throw CodedError("method", code); })
+      .Property(
+          "Broken", [](const Faulty&) -> std::int32_t { throw CodedError("getter", 2); },
+          [](Faulty&, std::int32_t v) { throw DetailedError("setter", v, "set"); })
+      .Indexer([](Faulty&, std::uint32_t i) -> std::int32_t { throw CodedError("index", static_cast<std::int32_t>(i)); },
+               [](Faulty&, std::uint32_t, std::int32_t v) { throw CodedError("store", v); })
+      .StaticMethod("FailStatic", [](std::int32_t code) { throw DetailedError("static", code, "static detail"); })
+      .StaticProperty("Unset", []() -> std::int32_t { throw std::logic_error("plain"); })
+      // Calls back into the script; a host error raised there comes back as itself.
+      .StaticMethod("Through", [](const Runs& fn) { fn(); })
+      .StaticMethod("Caught",
+                    [](const Runs& fn) -> std::string {
+                      try {
+                        fn();
+                      } catch (const CodedError& e) {
+                        return std::string("coded ") + e.what() + " " + std::to_string(e.code);
+                      } catch (const std::exception& e) {
+                        return std::string("other ") + e.what();
+                      }
+                      return "none";
+                    })
+      // The environment is handed in and takes no script argument.
+      .StaticMethod("IsClass", [](script::EnvState& st, v8::Local<v8::Value> v) { return st.ClassOfConstructor(v) != nullptr; })
+      .StaticMethod("Plus", script::WithDefaults([](std::int32_t a, script::EnvState& st, std::int32_t b) {
+                      return st.disposed() ? -1 : a + b;
+                    }, 10));
 });
 
 }  // namespace

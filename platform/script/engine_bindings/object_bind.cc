@@ -49,15 +49,15 @@ const script::Registration kObjects([] {
       .Method("SetActive", &GameObject::SetActive)
       .Property("transform", &GameObject::GetTransform)
       .Method("GetComponent",
-              [](const GameObject& go, v8::Local<v8::Value> type) {
-                return FindComponent(go, ComponentTypeOf(type, "GetComponent"));
+              [](const GameObject& go, script::EnvState& st, v8::Local<v8::Value> type) {
+                return FindComponent(go, ComponentTypeOf(st, type, "GetComponent"));
               })
       .Method("GetComponents",
-              [](const GameObject& go, v8::Local<v8::Value> type) {
-                return FindComponents(go, ComponentTypeOf(type, "GetComponents"));
+              [](const GameObject& go, script::EnvState& st, v8::Local<v8::Value> type) {
+                return FindComponents(go, ComponentTypeOf(st, type, "GetComponents"));
               })
-      .Method("AddComponent", [](GameObject& go, v8::Local<v8::Value> type) {
-        return go.AddComponent(engine::Engine::Get().Types().Create(ComponentTypeOf(type, "AddComponent").name));
+      .Method("AddComponent", [](GameObject& go, script::EnvState& st, v8::Local<v8::Value> type) {
+        return go.AddComponent(engine::Engine::Get().Types().Create(ComponentTypeOf(st, type, "AddComponent").name));
       });
 
   script::Class<Component>("Engine.Component")
@@ -67,9 +67,9 @@ const script::Registration kObjects([] {
       .Property("enabled", &Component::IsEnabled, &Component::SetEnabled)
       .Property("isActiveAndEnabled", &Component::IsActiveAndEnabled)
       .Method("GetComponent",
-              [](const Component& c, v8::Local<v8::Value> type) -> std::shared_ptr<Component> {
+              [](const Component& c, script::EnvState& st, v8::Local<v8::Value> type) -> std::shared_ptr<Component> {
                 auto go = c.GetGameObject();
-                return go ? FindComponent(*go, ComponentTypeOf(type, "GetComponent")) : nullptr;
+                return go ? FindComponent(*go, ComponentTypeOf(st, type, "GetComponent")) : nullptr;
               })
       .Method("StartRoutine", &Component::StartRoutine)
       .Method("StopRoutine", &Component::StopRoutine)

@@ -190,7 +190,7 @@ module.exports = {
     raises(() => new SQLiteConnection(''), 'Must be specified');
     const missing = dbFile('missing.db');
     raises(() => new SQLiteConnection(missing, SQLiteOpenFlags.ReadWrite),
-           `Could not open database file: ${missing} (CannotOpen)`);
+           `Could not open database file: ${missing} (CannotOpen)`, R.CannotOpen);
 
     const db = new SQLiteConnection(':memory:');
     assert.throws(() => db.Execute(5), 'invalid arguments to Execute');
@@ -200,6 +200,11 @@ module.exports = {
     raises(() => db.Execute('insert into t values (null, 1)'), 'NOT NULL constraint failed: t.x', R.Constraint);
     db.Execute('insert into t values (1, 1)');
     raises(() => db.Execute('insert into t values (2, 1)'), 'Constraint', R.Constraint);
+    // Raised inside a transaction's or the lock's callback: the same error, wrapped once, code kept.
+    for (const run of ['RunInTransaction', 'RunInDatabaseLock']) {
+      const e = raises(() => db[run](() => db.Execute('insert into t values (3, 1)')), 'Constraint', R.Constraint);
+      assert.equal(e.message, 'c# exception:Constraint,stack:at SQLiteConnection.Execute', run);
+    }
     raises(() => db.Execute('insert into t values (?, 2)', [1, 2]), 'Cannot store type: Array');
     raises(() => db.Execute('insert into t values (?, 2)', 2n ** 64n), 'Cannot store type: BigInt');
     raises(() => db.CreateCommand('select 1').ExecuteScalar('Uri'), "Don't know how to read Uri");

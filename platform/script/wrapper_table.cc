@@ -1,0 +1,56 @@
+#include "platform/script/wrapper_table.h"
+
+#include "platform/script/env_state.h"
+
+namespace script::detail {
+
+namespace {
+
+void OnWrapperCollected(const v8::WeakCallbackInfo<ObjectHolder>& info) {
+  ObjectHolder* holder = info.GetParameter();
+  holder->state->Collected(holder);
+}
+
+}  // namespace
+
+ObjectHolder* WrapperTable::Keep(v8::Isolate* isolate, std::unique_ptr<ObjectHolder> holder,
+                                 v8::Local<v8::Object> wrapper) {
+  holder->handle.Reset(isolate, wrapper);
+  holder->handle.SetWeak(holder.get(), &OnWrapperCollected, v8::WeakCallbackType::kParameter);
+  ObjectHolder* kept = holder.get();
+  const auto key = holder->key();
+  holders_[key] = std::move(holder);
+  return kept;
+}
+
+void WrapperTable::Collected(ObjectHolder* holder) {
+  holder->handle.Reset();
+  drops_.push_back(std::move(holder->object));
+  holders_.erase(holder->key());
+}
+
+bool WrapperTable::DrainDrops() {
+  if (drops_.empty()) return false;
+  // Dropping may run host destructors that release more script values or
+  // even collect more wrappers; take the list first.
+  while (!drops_.empty()) {
+    std::vector<std::shared_ptr<void>> batch;
+    batch.swap(drops_);
+    batch.clear();
+  }
+  return true;
+}
+
+std::vector<std::shared_ptr<void>> WrapperTable::Clear() {
+  std::vector<std::shared_ptr<void>> owned;
+  for (auto& [key, holder] : holders_) {
+    holder->handle.Reset();
+    owned.push_back(std::move(holder->object));
+  }
+  holders_.clear();
+  for (auto& drop : drops_) owned.push_back(std::move(drop));
+  drops_.clear();
+  return owned;
+}
+
+}  // namespace script::detail

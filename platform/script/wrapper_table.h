@@ -1,0 +1,66 @@
+#pragma once
+// The wrappers of one environment: one per host object and bound class while
+// the script can reach it, each holding the object's shared handle, and the
+// handles of collected wrappers waiting for their final drop. Used on the
+// environment's thread only.
+
+#include <v8.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/script/class_info.h"
+
+namespace script::detail {
+
+struct HolderKey {
+  void* ptr;
+  const ClassInfo* cls;
+  bool operator==(const HolderKey&) const = default;
+};
+struct HolderKeyHash {
+  std::size_t operator()(const HolderKey& k) const {
+    // Heap addresses share their low bits: mix before bucketing.
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.ptr) ^ (reinterpret_cast<std::uintptr_t>(k.cls) << 7);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h);
+  }
+};
+
+// Keeps a host object alive while its wrapper lives.
+struct ObjectHolder {
+  std::shared_ptr<void> object;
+  void* ptr;
+  const ClassInfo* cls;
+  EnvState* state;
+  v8::Global<v8::Object> handle;  // weak
+  [[nodiscard]] HolderKey key() const { return {ptr, cls}; }
+};
+
+class WrapperTable {
+ public:
+  // The holder filed under `key`, or null.
+  [[nodiscard]] ObjectHolder* Find(const HolderKey& key) const {
+    auto it = holders_.find(key);
+    return it == holders_.end() ? nullptr : it->second.get();
+  }
+  // Makes `wrapper` the holder's weak handle and files the holder under its key.
+  ObjectHolder* Keep(v8::Isolate* isolate, std::unique_ptr<ObjectHolder> holder, v8::Local<v8::Object> wrapper);
+  // V8 collected the holder's wrapper: forget it; its host object waits for DrainDrops.
+  void Collected(ObjectHolder* holder);
+  // The final drops of collected wrappers; false when there was none.
+  bool DrainDrops();
+  // Forgets every wrapper (scopes entered) and hands back the host objects,
+  // so the caller chooses when their destructors run.
+  [[nodiscard]] std::vector<std::shared_ptr<void>> Clear();
+
+ private:
+  std::unordered_map<HolderKey, std::unique_ptr<ObjectHolder>, HolderKeyHash> holders_;
+  std::vector<std::shared_ptr<void>> drops_;
+};
+
+}  // namespace script::detail
