@@ -12,6 +12,7 @@
 
 #include "platform/engine/engine.h"
 #include "src/boot/boot_components.h"
+#include "src/boot/boot_failure.h"
 #include "src/boot/onload.h"
 #include "src/script_host/js_manager.h"
 #include "src/script_host/log_manager.h"
@@ -80,13 +81,10 @@ int main(int argc, char** argv) {
     if (bundle) fs::current_path(*bundle);
     engine::Engine engine(options);
     engine.Log().SetStderrLevel(ParseLevel(level));
-    // An exception that reached the engine unhandled ends the run.
-    engine.Log().AddMainThreadListener([&](const std::string& condition, const std::string&, engine::LogType type) {
-      if (type == engine::LogType::Exception && !failure) {
-        failure = condition;
-        engine.Quit();
-      }
-    });
+    // Only the boot path's propagated failure ends the run; every other
+    // exception (a routine, a socket callback, a script's own LogException)
+    // is logged and the frame loop goes on.
+    BootFailure::Of(engine).OnReport([&](const std::string&) { engine.Quit(); });
     RegisterBootComponents(engine.Types());
     engine.Scenes().RegisterSceneFile("Boot", resources / "scenes" / "Boot.json");
     engine.Scenes().RegisterSceneFile("Update", resources / "scenes" / "Update.json");
@@ -107,6 +105,7 @@ int main(int argc, char** argv) {
     run.maxFrames = frames;
     run.maxSeconds = seconds;
     engine.Run(run);
+    failure = BootFailure::Of(engine).Message();
 
     Singleton<LogManager>::ReleaseInstance();
     SingletonMono<JsManager>::ReleaseInstance();

@@ -10,6 +10,7 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/tween/tweens.h"
+#include "src/boot/boot_failure.h"
 #include "src/script_host/js_manager.h"
 #include "src/script_host/log_manager.h"
 
@@ -79,7 +80,11 @@ void Update::Start() {
     host->JsEnv()->Eval("require('./app/update')", "chunk");
   } catch (const std::exception& error) {
     SetUpdateScript(std::nullopt);
-    if (--errorCount < 0) throw;
+    if (--errorCount < 0) {
+      // The one failure that ends the game: the client hears of it here.
+      BootFailure::Of(engine::Engine::Get()).Report(error.what());
+      throw;
+    }
     Restart();
     engine::Debug::LogError(error.what());
   }

@@ -74,6 +74,18 @@ TEST_F(ClientTest, TheIntroComesBeforeTheUpdateSceneUnlessSkipped) {
   EXPECT_NE(RunClient("--help").output.find("--skip-intro"), std::string::npos);
 }
 
+TEST_F(ClientTest, FailingCallbacksAreLoggedAndTheGameRunsToItsOwnQuit) {
+  const std::string bundle = std::string(SOURCE_DIR) + "/tests/app/bundles/faults";
+  const ClientRun run =
+      RunClient("--data " + (dir_ / "data").string() + " --bundle " + bundle + " --skip-intro --seconds 30");
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const char* expected : {"routine step failed", "[exception] a logged exception", "socket callback failed",
+                               "quit hook failed", "[faults] restarted", "[faults] quitting"}) {
+    EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+  }
+  EXPECT_EQ(run.output.find("unhandled failure"), std::string::npos) << run.output;
+}
+
 TEST_F(ClientTest, RefusesBadOptions) {
   EXPECT_NE(RunClient("--log-level loud").status, 0);
   EXPECT_NE(RunClient("--bundle /no/such/folder").status, 0);

@@ -1,5 +1,6 @@
 // The failure counter lives as long as the process: this program holds only
 // the failure table, so it starts from three.
+#include "src/boot/boot_failure.h"
 #include "tests/boot/boot_fixture.h"
 
 namespace {
@@ -17,7 +18,14 @@ TEST_F(UpdateFailureTest, ThreeRestartsThenTheFourthFailurePropagates) {
   Boot();
   engine_->Settings().SetString(kKey, "throw new Error('start failed');");
   LoadUpdate();
-  for (int frame = 0; frame < 20; ++frame) engine_->Step();
+  for (int frame = 0; frame < 20; ++frame) {
+    // Only the propagated failure reaches the client's channel.
+    if (Count("4:") == 0) {
+      EXPECT_FALSE(BootFailure::Of(*engine_).Message());
+    }
+    engine_->Step();
+  }
+  EXPECT_EQ(BootFailure::Of(*engine_).Message(), "Error: start failed");
   // The stored script failed once, then the built-in three times.
   EXPECT_EQ(Setting("attempts"), "3");
   EXPECT_EQ(Count("0:Error: start failed"), 3);  // three counted restarts
