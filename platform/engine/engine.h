@@ -13,10 +13,11 @@
 //   off-main-thread log messages to main-thread listeners; a scene load
 //   requested between frames; Start of new components;
 //   0..n fixed steps: FixedUpdate, FixedStep hooks, 3D then 2D collision and
-//   trigger enter/stay/exit;
+//   trigger enter/stay/exit, routines waiting for the fixed step;
 //   UI input events; Start of components added since; Update, Update hooks;
 //   routines; Tweens hooks; LateUpdate, LateUpdate hooks, UI mesh rebuilds;
-//   OnGUI; end-of-frame destruction; a pending scene load.
+//   OnGUI; routines waiting for the end of the frame; end-of-frame
+//   destruction; a pending scene load.
 // Time: frame N's `time` is the clock at the end of its delta; fixed steps run
 // while fixed time + fixedDeltaTime <= time (integer nanoseconds inside, so a
 // stepped clock is exact).

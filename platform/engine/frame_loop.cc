@@ -78,6 +78,7 @@ void Engine::RunFrame(std::int64_t delta_ns) {
     ComponentPass("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
     RunHooks(FramePhase::FixedStep);
     physics_.Step();
+    routines_.RunFixedPass();
   }
 
   events_.ProcessInjected();
@@ -90,6 +91,7 @@ void Engine::RunFrame(std::int64_t delta_ns) {
   RunHooks(FramePhase::LateUpdate);
   RebuildGraphics();
   ComponentPass("OnGUI", [](Component& c) { c.OnGUI(); });
+  routines_.RunEndOfFramePass();
   EndOfFrameDestruction();
   if (scenes_.HasPendingLoad()) scenes_.ApplyPendingLoad();
 }

@@ -2,9 +2,16 @@
 // Resumable routines run by the engine per component.
 //
 // A Routine is advanced with MoveNext(); after a step that returned true, its
-// Current() yield instruction says when the runner advances it again: NextFrame
-// (the next frame's routine pass) or WaitForSeconds (the first routine pass at
-// least that many seconds of frame time later, never the same frame).
+// Current() yield instruction says when the runner advances it again:
+//   NextFrame           the next frame's routine pass;
+//   WaitForSeconds      the first routine pass at least that many seconds of
+//                       frame time later, never the same frame;
+//   WaitForEndOfFrame   the end of this frame (after OnGUI, before the
+//                       end-of-frame destruction), or of the next frame when
+//                       yielded at the end of a frame;
+//   WaitForFixedUpdate  right after the next fixed step's FixedUpdate and
+//                       physics (the same step when yielded from its
+//                       FixedUpdate); frames without a fixed step do not count.
 // Component::StartRoutine runs the first step inside the call.
 
 #include <cstdint>
@@ -14,12 +21,26 @@
 namespace engine {
 
 struct YieldInstruction {
-  enum class Kind { NextFrame, WaitForSeconds };
+  enum class Kind { NextFrame, WaitForSeconds, WaitForEndOfFrame, WaitForFixedUpdate };
   Kind kind = Kind::NextFrame;
   double seconds = 0;
 
   static YieldInstruction NextFrame() { return {}; }
   static YieldInstruction WaitForSeconds(double s) { return {Kind::WaitForSeconds, s}; }
+  static YieldInstruction WaitForEndOfFrame() { return {Kind::WaitForEndOfFrame, 0}; }
+  static YieldInstruction WaitForFixedUpdate() { return {Kind::WaitForFixedUpdate, 0}; }
+};
+
+// The wait instructions as objects that a step can produce as its value
+// (scripts construct them; a script routine waits as the produced one says).
+struct WaitForSecondsInstruction : YieldInstruction {
+  explicit WaitForSecondsInstruction(double s) : YieldInstruction{Kind::WaitForSeconds, s} {}
+};
+struct WaitForEndOfFrameInstruction : YieldInstruction {
+  WaitForEndOfFrameInstruction() : YieldInstruction{Kind::WaitForEndOfFrame, 0} {}
+};
+struct WaitForFixedUpdateInstruction : YieldInstruction {
+  WaitForFixedUpdateInstruction() : YieldInstruction{Kind::WaitForFixedUpdate, 0} {}
 };
 
 class Routine {

@@ -39,11 +39,15 @@ bool RoutineRunner::Advance(Entry& e) {
     e.stopped = true;
     return false;
   }
+  e.wait = next.kind;
   e.resume_frame = engine_.time_.frameCount + 1;
   e.resume_time_ns = engine_.time_ns_;
   if (next.kind == YieldInstruction::Kind::WaitForSeconds && next.seconds > 0 && std::isfinite(next.seconds)) {
     e.resume_time_ns += std::llround(next.seconds * 1e9);
   }
+  // The pass under way (if any) is already counted: the routine waits for the next one.
+  if (next.kind == YieldInstruction::Kind::WaitForFixedUpdate) e.resume_pass = fixed_passes_ + 1;
+  if (next.kind == YieldInstruction::Kind::WaitForEndOfFrame) e.resume_pass = end_of_frame_passes_ + 1;
   return true;
 }
 
@@ -61,12 +65,11 @@ void RoutineRunner::StopAll(const Component* owner) {
   std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->stopped && !e->running; });
 }
 
-void RoutineRunner::RunPass() {
-  const auto frame = engine_.time_.frameCount;
-  const auto now = engine_.time_ns_;
+template <class Due>
+void RoutineRunner::Resume(Due&& is_due) {
   std::vector<std::shared_ptr<Entry>> due;
   for (const auto& e : entries_) {
-    if (!e->stopped && !e->running && e->resume_frame <= frame && e->resume_time_ns <= now) due.push_back(e);
+    if (!e->stopped && !e->running && is_due(*e)) due.push_back(e);
   }
   for (const auto& e : due) {
     if (e->stopped) continue;  // stopped by an earlier step of this pass
@@ -77,6 +80,25 @@ void RoutineRunner::RunPass() {
     Advance(*e);
   }
   std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->stopped && !e->running; });
+}
+
+void RoutineRunner::RunPass() {
+  const auto frame = engine_.time_.frameCount;
+  const auto now = engine_.time_ns_;
+  Resume([&](const Entry& e) {
+    return (e.wait == YieldInstruction::Kind::NextFrame || e.wait == YieldInstruction::Kind::WaitForSeconds) &&
+           e.resume_frame <= frame && e.resume_time_ns <= now;
+  });
+}
+
+void RoutineRunner::RunFixedPass() {
+  const auto pass = ++fixed_passes_;
+  Resume([&](const Entry& e) { return e.wait == YieldInstruction::Kind::WaitForFixedUpdate && e.resume_pass <= pass; });
+}
+
+void RoutineRunner::RunEndOfFramePass() {
+  const auto pass = ++end_of_frame_passes_;
+  Resume([&](const Entry& e) { return e.wait == YieldInstruction::Kind::WaitForEndOfFrame && e.resume_pass <= pass; });
 }
 
 std::size_t RoutineRunner::Count() const {

@@ -21,9 +21,14 @@ class RoutineRunner {
   RoutineId Start(const std::shared_ptr<Component>& owner, std::shared_ptr<Routine> routine);
   void Stop(const Component* owner, RoutineId id);
   void StopAll(const Component* owner);
-  // Resumes every routine that is due, in start order. Routines scheduled
-  // during the pass wait for a later one.
+  // Resume every routine that is due, in start order: RunPass those waiting
+  // for a frame or for seconds, RunFixedPass (after each fixed step's physics)
+  // those waiting for the fixed step, RunEndOfFramePass (after OnGUI) those
+  // waiting for the end of the frame. Routines scheduled during a pass wait
+  // for a later one.
   void RunPass();
+  void RunFixedPass();
+  void RunEndOfFramePass();
   [[nodiscard]] std::size_t Count() const;
 
  private:
@@ -32,17 +37,23 @@ class RoutineRunner {
     std::weak_ptr<Component> owner;
     const Component* key = nullptr;
     std::shared_ptr<Routine> routine;
+    YieldInstruction::Kind wait = YieldInstruction::Kind::NextFrame;
     std::int64_t resume_frame = 0;
     std::int64_t resume_time_ns = 0;
+    std::int64_t resume_pass = 0;  // the fixed or end-of-frame pass it waits for
     bool running = false;
     bool stopped = false;
   };
   // Runs one step; false when the entry is done.
   bool Advance(Entry& entry);
+  template <class Due>
+  void Resume(Due&& due);
 
   Engine& engine_;
   std::vector<std::shared_ptr<Entry>> entries_;
   RoutineId next_id_ = 1;
+  std::int64_t fixed_passes_ = 0;
+  std::int64_t end_of_frame_passes_ = 0;
 };
 
 }  // namespace engine

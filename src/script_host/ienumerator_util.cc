@@ -1,5 +1,6 @@
 #include "src/script_host/ienumerator_util.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -47,20 +48,23 @@ class TickRoutine final : public ScriptRoutine {
       return false;
     }
     if (!next_) throw std::invalid_argument("Generator: next is null");
-    auto record = next_();
-    if (!record) throw std::invalid_argument("Generator: next returned null instead of an IEnumeratorUtil.Tick");
-    last_ = record;
-    current_ = record->value;
+    last_ = next_();
+    current_ = last_->value;
     state_ = State::Suspended;
     return true;
   }
 
  private:
   IEnumeratorUtil::NextTick next_;
-  std::shared_ptr<IEnumeratorUtil::Tick> last_;
+  std::optional<IEnumeratorUtil::Tick> last_;
 };
 
 }  // namespace
+
+engine::YieldInstruction ScriptRoutine::Current() const {
+  if (auto wait = current_.AsObject<engine::YieldInstruction>()) return *wait;
+  return engine::YieldInstruction::NextFrame();
+}
 
 void ScriptRoutine::Reset() { throw std::logic_error("Specified method is not supported."); }
 
@@ -72,4 +76,4 @@ std::shared_ptr<ScriptRoutine> IEnumeratorUtil::Generator(NextTick next) {
   return std::make_shared<TickRoutine>(std::move(next));
 }
 
-void IEnumeratorUtil::UsingTick(script::JsEnv& jsEnv) { jsEnv.UsingCallback<std::shared_ptr<Tick>()>(); }
+void IEnumeratorUtil::UsingTick(script::JsEnv& jsEnv) { jsEnv.UsingCallback<Tick()>(); }

@@ -14,6 +14,9 @@ class ScriptRoutine : public engine::Routine {
  public:
   // The value produced by the last step.
   [[nodiscard]] const script::Any& CurrentValue() const { return current_; }
+  // A produced wait instruction (Engine.WaitForSeconds and the others) makes
+  // the runner wait as it says; any other value waits for the next frame.
+  [[nodiscard]] engine::YieldInstruction Current() const override;
   // Rewinding is not supported.
   [[noreturn]] static void Reset();
 
@@ -34,7 +37,8 @@ struct IEnumeratorUtil {
 
   using Next = std::function<script::Any()>;
   using IsDone = std::function<bool()>;
-  using NextTick = std::function<std::shared_ptr<Tick>()>;
+  // The record is copied: changing it after the step leaves the routine as it was.
+  using NextTick = std::function<Tick()>;
 
   // A routine that produces next() until isDone() turns true (isDone is not
   // asked before the first value).

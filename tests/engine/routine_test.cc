@@ -1,6 +1,8 @@
 // Routines: start, next-frame and timed resumption, stopping, death with the component.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/engine/engine.h"
 #include "tests/engine/test_support.h"
 
@@ -62,6 +64,59 @@ TEST(Routines, WaitForSecondsResumesAfterThatMuchFrameTime) {
   j.Take();
   e.Step();
   EXPECT_EQ(j.Take(), (Lines{"z:1", "z:1 end"}));
+}
+
+TEST(Routines, EachWaitInstructionResumesAtItsPointOfTheFrame) {
+  const struct {
+    YieldInstruction yield;
+    Lines frame;
+  } cases[] = {
+      {YieldInstruction::NextFrame(),
+       {"A.Start", "A.FixedUpdate", "A.Update", "r:1", "r:1 end", "A.LateUpdate", "A.OnGUI"}},
+      {YieldInstruction::WaitForEndOfFrame(),
+       {"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate", "A.OnGUI", "r:1", "r:1 end"}},
+      {YieldInstruction::WaitForFixedUpdate(),
+       {"A.Start", "A.FixedUpdate", "r:1", "r:1 end", "A.Update", "A.LateUpdate", "A.OnGUI"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.yield.kind));
+    Journal j;
+    Engine e;
+    auto go = e.CreateGameObject("A");
+    engine_test::AddRecorder(go, j, "A");
+    auto host = go->AddComponent<Host>();
+    host->StartRoutine(Counter(j, "r", 10, c.yield));
+    j.Take();
+    e.Step();
+    EXPECT_EQ(j.Take(), c.frame);
+  }
+}
+
+TEST(Routines, EndOfFrameAndFixedStepWaitsCountTheirOwnPasses) {
+  Journal j;
+  Engine e;  // fixed step 0.02
+  auto host = e.CreateGameObject("A")->AddComponent<Host>();
+  host->StartRoutine(Counter(j, "end", 100, YieldInstruction::WaitForEndOfFrame()));
+  host->StartRoutine(Counter(j, "fixed", 100, YieldInstruction::WaitForFixedUpdate()));
+  const auto steps = [&] {
+    int end = 0, fixed = 0;
+    for (const auto& l : j.Take()) {
+      end += l.ends_with(" end") && l.starts_with("end:");
+      fixed += l.ends_with(" end") && l.starts_with("fixed:");
+    }
+    return std::pair{end, fixed};
+  };
+  steps();
+  // Yielded at the end of a frame, the next resumption is the next frame's end.
+  e.Step(3);
+  EXPECT_EQ(steps(), std::pair(3, 3));
+  // Frames without a fixed step leave the fixed wait pending ...
+  e.Step(1, 0.005);
+  e.Step(1, 0.005);
+  EXPECT_EQ(steps(), std::pair(2, 0));
+  // ... and a frame with three fixed steps resumes it three times.
+  e.Step(1, 0.05);
+  EXPECT_EQ(steps(), std::pair(1, 3));
 }
 
 TEST(Routines, StopFromInsideFinishesTheStepAndLaterRoutinesOfThePassDoNotResume) {

@@ -60,4 +60,55 @@ module.exports = {
     assert.equal(routine.MoveNext(), true);
     assert.throws(() => routine.MoveNext(), /isDone/);
   },
+  'a Tick record is copied: changing it after the step leaves the routine as it was'() {
+    const tick = new IEnumeratorUtil.Tick('a', false);
+    let calls = 0;
+    const routine = IEnumeratorUtil.Generator(() => {
+      calls++;
+      return tick;
+    });
+    assert.equal(routine.MoveNext(), true);
+    tick.done = true;
+    tick.value = 'b';
+    assert.equal(routine.Current, 'a');
+    assert.equal(routine.MoveNext(), true);  // the kept record was not done
+    assert.equal(routine.Current, 'b');
+    assert.equal(routine.MoveNext(), false);
+    assert.equal(calls, 2);
+  },
+  async 'a yielded wait instruction delays the routine as the engine does'() {
+    await sleep(20);  // inside a frame from here on
+    const frame = () => Engine.Time.frameCount;
+    // r: a step of the routine; t: a timer of this environment, which runs
+    // in the frame's update pass (after the fixed steps, before routines).
+    const cases = [
+      {yielded: () => null, order: f => [`r${f}`, `t${f + 1}`, `r${f + 1}`]},
+      {yielded: () => new Engine.WaitForFixedUpdate(), order: f => [`r${f}`, `r${f + 1}`, `t${f + 1}`]},
+      {yielded: () => new Engine.WaitForEndOfFrame(), order: f => [`r${f}`, `r${f}`, `t${f + 1}`]},
+    ];
+    for (const c of cases) {
+      const journal = [];
+      const start = frame();
+      let steps = 0;
+      runner().StartRoutine(IEnumeratorUtil.Generator(() => {
+        steps++;
+        journal.push(`r${frame()}`);
+        return c.yielded();
+      }, () => steps === 2));
+      setTimeout(() => journal.push(`t${frame()}`), 0);
+      await sleep(100);
+      assert.deepEqual(journal, c.order(start));
+    }
+    // Seconds of frame time, on the engine's clock.
+    const times = [];
+    const t0 = Engine.Time.time;
+    runner().StartRoutine(IEnumeratorUtil.Generator(() => {
+      times.push(Math.round((Engine.Time.time - t0) * 1000));
+      return new Engine.WaitForSeconds(0.1);
+    }, () => times.length === 3));
+    await sleep(500);
+    assert.deepEqual(times, [0, 100, 200]);
+    assert.equal(new Engine.WaitForSeconds(0.25).seconds, 0.25);
+    assert.throws(() => new Engine.WaitForSeconds(), 'invalid arguments to Engine.WaitForSeconds constructor');
+  },
 };
