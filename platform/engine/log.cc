@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "platform/engine/engine.h"
 
@@ -81,6 +82,9 @@ Logger::ListenerId Logger::AddThreadedListener(Listener listener) {
 }
 
 bool Logger::RemoveListener(ListenerId id) {
+  // The replaced list is let go after the lock: dropping a listener may end
+  // an object that removes listeners of its own.
+  std::shared_ptr<const List> replaced;
   std::lock_guard lock(mutex_);
   for (auto* slot : {&main_, &threaded_}) {
     const List& list = **slot;
@@ -88,7 +92,7 @@ bool Logger::RemoveListener(ListenerId id) {
       if (list[i].id != id) continue;
       auto next = std::make_shared<List>(list);
       next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-      *slot = std::move(next);
+      replaced = std::exchange(*slot, std::move(next));
       return true;
     }
   }

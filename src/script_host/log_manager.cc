@@ -19,7 +19,9 @@ engine::Logger* CurrentLog() {
 }  // namespace
 
 LogManager::~LogManager() {
-  // A relay dropped without Release must not leave listeners pointing at it.
+  // Only a relay that was never subscribed, or whose engine is gone, ends
+  // here: a subscription holds it. Listeners left on a live engine would
+  // point at nothing.
   if (engine::Logger* log = CurrentLog()) {
     for (auto id : mainSubscriptions_) log->RemoveListener(id);
     for (auto id : threadedSubscriptions_) log->RemoveListener(id);
@@ -29,17 +31,18 @@ LogManager::~LogManager() {
 void LogManager::Init() {
   Singleton<LogManager>::Init();
   engine::Logger& log = engine::Engine::Get().Log();
-  // A delivery under way on another thread may outlive the subscription:
-  // the listeners hold the relay weakly.
-  std::weak_ptr<LogManager> weak = weak_from_this();
-  if (weak.expired()) throw std::logic_error("LogManager must be owned by a shared_ptr");
+  // Each subscription holds the relay until Release() removes it: a script
+  // that subscribes a relay it keeps no reference to still gets every
+  // message. The engine drops the listeners (and so the relay) when it ends.
+  std::shared_ptr<LogManager> self = weak_from_this().lock();
+  if (!self) throw std::logic_error("LogManager must be owned by a shared_ptr");
   mainSubscriptions_.push_back(
-      log.AddMainThreadListener([weak](const std::string& c, const std::string& s, engine::LogType t) {
-        if (auto self = weak.lock()) self->LogReceived(c, s, t);
+      log.AddMainThreadListener([self](const std::string& c, const std::string& s, engine::LogType t) {
+        self->LogReceived(c, s, t);
       }));
   threadedSubscriptions_.push_back(
-      log.AddThreadedListener([weak](const std::string& c, const std::string& s, engine::LogType t) {
-        if (auto self = weak.lock()) self->LogReceivedThreaded(c, s, t);
+      log.AddThreadedListener([self](const std::string& c, const std::string& s, engine::LogType t) {
+        self->LogReceivedThreaded(c, s, t);
       }));
 }
 

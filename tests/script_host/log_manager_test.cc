@@ -61,4 +61,28 @@ TEST_F(LogManagerTest, ReleaseInstanceDropsListenersAndANewInstanceStartsEmpty) 
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(LogManagerTest, ARelayIsHeldFromInitUntilRelease) {
+  auto env = SingletonMono<JsManager>::GetInstance()->JsEnv();
+  // The script keeps no reference to the relay it subscribes, and the
+  // collector runs before the messages come.
+  env->Eval(
+      "globalThis.got = 0;"
+      "(() => {"
+      "  const relay = new LogManager(); relay.Init();"
+      "  relay.add_logMessageReceived((c, s, t) => { if (t === 0 && c.startsWith('error ')) got++; });"
+      "})();");
+  env->Reclaim();
+  for (int i = 0; i < 100; ++i) engine::Debug::LogError("error " + std::to_string(i));
+  EXPECT_EQ(env->Eval<int>("got"), 100);
+
+  // Released, a relay lets go of the engine's log and of its listeners.
+  auto relay = std::make_shared<LogManager>();
+  std::weak_ptr<LogManager> weak = relay;
+  relay->Init();
+  relay.reset();
+  ASSERT_FALSE(weak.expired());
+  weak.lock()->Release();
+  EXPECT_TRUE(weak.expired());
+}
+
 }  // namespace
