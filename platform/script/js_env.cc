@@ -72,6 +72,8 @@ void JsEnv::Dispose() {
 
 bool JsEnv::IsDisposed() const { return !state_ || state_->disposed(); }
 
+bool JsEnv::InCall() const { return !IsDisposed() && state_->isolate()->IsInUse(); }
+
 EnvState& JsEnv::state() {
   CheckThread();
   return *state_;

@@ -65,8 +65,12 @@ class JsEnv : public std::enable_shared_from_this<JsEnv> {
   // wrapper; returns when those drops have run.
   void Reclaim();
   // Ends the environment; afterwards its callbacks do nothing (with a warning).
+  // Fails inside one of the environment's own calls (see InCall).
   void Dispose();
   [[nodiscard]] bool IsDisposed() const;
+  // Whether a call into the environment is under way on its thread (a host
+  // member a script called is running): disposal has to wait until it returns.
+  [[nodiscard]] bool InCall() const;
 
   [[nodiscard]] const std::shared_ptr<ILoader>& loader() const { return loader_; }
   [[nodiscard]] std::thread::id thread() const { return thread_; }

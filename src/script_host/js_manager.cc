@@ -60,15 +60,36 @@ void JsManager::Dispose() {
     } catch (...) {
       quit_error = std::current_exception();
     }
-    env_->Reclaim();
-    env_->Dispose();
-    env_.reset();
   }
-  if (loader_) {
-    loader_->Dispose();
-    loader_.reset();
+  auto env = std::move(env_);
+  auto loader = std::move(loader_);
+  if (env && env->InCall()) {
+    // Destroyed from inside one of the environment's own calls (a script
+    // destroying the host object): the isolate can only go once that call has
+    // returned, so the rest waits for the next frame's update pass.
+    DisposeLater(std::move(env), std::move(loader));
+  } else {
+    DisposeNow(env, loader);
   }
+  if (quit_error) std::rethrow_exception(quit_error);
+}
+
+void JsManager::DisposeNow(const std::shared_ptr<script::JsEnv>& env, const std::shared_ptr<PackageLoader>& loader) {
+  if (env) {
+    env->Reclaim();
+    env->Dispose();
+  }
+  if (loader) loader->Dispose();
   // The disposed environment has let go of every host object it wrapped;
   // nothing is left for a second reclamation to wait for.
-  if (quit_error) std::rethrow_exception(quit_error);
+}
+
+void JsManager::DisposeLater(std::shared_ptr<script::JsEnv> env, std::shared_ptr<PackageLoader> loader) {
+  engine::Engine& engine = engine::Engine::Get();
+  auto hook = std::make_shared<engine::Engine::HookId>(0);
+  *hook = engine.AddFrameHook(engine::FramePhase::Update, [env, loader, hook] {
+    if (env->InCall()) return;
+    engine::Engine::Get().RemoveFrameHook(*hook);
+    DisposeNow(env, loader);
+  });
 }

@@ -51,8 +51,11 @@ class JsManager : public SingletonMono<JsManager>, public JsManagerLoaders {
  private:
   // Quit hook, reclamation, disposal of the environment, then of the chain.
   // A failing quit hook still lets everything be disposed; its error is
-  // rethrown afterwards.
+  // rethrown afterwards. From inside one of the environment's own calls all
+  // but the quit hook waits until that call has returned.
   void Dispose();
+  static void DisposeNow(const std::shared_ptr<script::JsEnv>& env, const std::shared_ptr<PackageLoader>& loader);
+  static void DisposeLater(std::shared_ptr<script::JsEnv> env, std::shared_ptr<PackageLoader> loader);
   // Registers the bindings' callback shapes, found by type name among the
   // loaded code modules; nothing when no module has them.
   static void AutoUsing(script::JsEnv& env);

@@ -99,4 +99,23 @@ TEST_F(JsManagerTest, AThrowingQuitHookStillDisposesEverything) {
   EXPECT_FALSE(host->JsEnv());
 }
 
+TEST_F(JsManagerTest, AScriptDestroyingItsHostDisposesTheEnvironmentOnceTheCallHasReturned) {
+  auto host = SingletonMono<JsManager>::GetInstance();
+  std::weak_ptr<script::JsEnv> env = host->JsEnv();
+  auto chain = host->Loader();
+  host->JsEnv()->Eval(
+      "globalThis.globalListener = {quit: {invoke() { Engine.Settings.SetString('quit', 'ran'); }}};"
+      "Engine.Object.DestroyImmediate(JsManager.Instance.gameObject);"
+      "globalThis.after = 'the call goes on';");
+  EXPECT_EQ(engine_.Settings().GetString("quit"), "ran");  // the quit hook runs at once
+  EXPECT_FALSE(host->JsEnv());
+  EXPECT_FALSE(host->Loader());
+  engine_.Step();
+  EXPECT_TRUE(env.expired() || env.lock()->IsDisposed());
+  EXPECT_TRUE(chain->packages().empty());
+  EXPECT_TRUE(Exceptions().empty());
+  // A fresh host comes up as usual.
+  EXPECT_EQ(SingletonMono<JsManager>::GetInstance()->JsEnv()->Eval<int>("40 + 2"), 42);
+}
+
 }  // namespace
