@@ -46,14 +46,38 @@ v8::MaybeLocal<v8::Function> CompileBody(EnvState& state, const std::string& tex
 }
 
 // native.compile(text, debugpath) -> function(exports, require, module, __filename, __dirname)
+// A syntax error's stack has only the frames of the require that compiled
+// the text: it gets the place in the text as its first frame.
 void Compile(const v8::FunctionCallbackInfo<v8::Value>& info) {
   EnvState& state = StateOf(info);
+  v8::Isolate* iso = state.isolate();
+  v8::TryCatch caught(iso);
   v8::Local<v8::Function> fn;
   if (CompileBody(state, state.Utf8(info[0]), state.Utf8(info[1]),
                   {"exports", "require", "module", "__filename", "__dirname"})
           .ToLocal(&fn)) {
     info.GetReturnValue().Set(fn);
+    return;
   }
+  if (!caught.CanContinue()) {
+    caught.ReThrow();
+    return;
+  }
+  v8::Local<v8::Value> error = caught.Exception();
+  v8::Local<v8::Message> origin = caught.Message();
+  v8::Local<v8::Context> ctx = state.context();
+  v8::Local<v8::Value> stack;
+  if (error->IsObject() && !origin.IsEmpty() &&
+      error.As<v8::Object>()->Get(ctx, state.Str("stack")).ToLocal(&stack) && stack->IsString()) {
+    const std::string head = state.Utf8(error);
+    std::string text = state.Utf8(stack);
+    const std::string where = "\n    at " + state.Utf8(origin->GetScriptResourceName()) + ":" +
+                              std::to_string(origin->GetLineNumber(ctx).FromMaybe(0)) + ":" +
+                              std::to_string(origin->GetStartColumn(ctx).FromMaybe(0) + 1);
+    text.insert(text.starts_with(head) ? head.size() : 0, where);
+    error.As<v8::Object>()->Set(ctx, state.Str("stack"), state.Str(text)).FromMaybe(false);
+  }
+  caught.ReThrow();
 }
 
 }  // namespace

@@ -21,12 +21,8 @@ v8::Local<v8::Value> EnvState::Evaluate(std::string_view chunk, std::string_view
 void EnvState::RunReported(const char* what, const std::function<void()>& work) {
   try {
     work();
-  } catch (const ScriptError& e) {
-    std::string message = std::string(what) + ": " + e.what();
-    if (!e.stack().empty()) message += "\n" + e.stack();
-    Log(LogLevel::Error, message);
   } catch (const std::exception& e) {
-    Log(LogLevel::Error, std::string(what) + ": " + e.what());
+    Log(LogLevel::Error, std::string(what) + ": " + ErrorReport(e));
   }
 }
 

@@ -130,10 +130,19 @@ class EnvState {
   ArrayBuffer FromArrayBuffer(v8::Local<v8::ArrayBuffer> buffer);
 
   // ---- texts and errors
+  // A script string of the UTF-8 text; throws BindingError when it is
+  // longer than V8 allows (counted in UTF-16 units, as V8 counts).
   [[nodiscard]] v8::Local<v8::String> Str(std::string_view text) const;
+  [[nodiscard]] bool TryStr(std::string_view text, v8::Local<v8::String>& out) const;
   [[nodiscard]] std::string Utf8(v8::Local<v8::Value> value) const;
   [[nodiscard]] ScriptError MakeError(const v8::TryCatch& caught) const;
-  void ThrowError(std::string_view message) const;
+  // The error path never throws: a text too long for a script string is
+  // cut, and the error says so.
+  [[nodiscard]] v8::Local<v8::Value> ErrorValue(std::string_view message) const noexcept;
+  void ThrowError(std::string_view message) const noexcept;
+  // "c# exception:" + what + ",stack:" + where, with `what` cut when the
+  // whole would not fit a script string.
+  [[nodiscard]] static std::string HostErrorText(std::string_view what, std::string_view where);
 
   // ---- host errors (host_errors.cc)
   // The script error a host exception thrown at `where` ("at Class.Member")
@@ -143,7 +152,7 @@ class EnvState {
   // host error it had raised (Rethrow) is that same error object again.
   [[nodiscard]] v8::Local<v8::Value> HostError(const std::exception_ptr& error, std::string_view where);
   // Inside a catch block: throws the current exception into the script.
-  void ThrowCurrent(std::string_view where) { isolate_->ThrowException(HostError(std::current_exception(), where)); }
+  void ThrowCurrent(std::string_view where) noexcept;
   // After a script call failed: rethrows the host exception whose script
   // error the script let through, so it keeps its type and fields; else
   // throws the script's error as ScriptError.

@@ -13,27 +13,16 @@ constexpr std::size_t kRaisedKept = 8;
 }  // namespace
 
 v8::Local<v8::Value> EnvState::BuildHostError(const std::exception_ptr& error, std::string_view where) {
-  std::string message;
   const std::exception* host = nullptr;
   try {
     std::rethrow_exception(error);
   } catch (const BindingError& e) {
-    return v8::Exception::Error(Str(e.what()));
+    return ErrorValue(e.what());
   } catch (const std::exception& e) {
-    message = e.what();
     host = &e;  // `error` keeps the object alive
   } catch (...) {
-    message = "unknown exception";
   }
-  message = "c# exception:" + message + ",stack:";
-  message.append(where);
-  v8::Local<v8::Value> out;
-  try {
-    out = v8::Exception::Error(Str(message));
-  } catch (const BindingError&) {
-    // A text beyond a script string's limit: keep the form, drop the text.
-    out = v8::Exception::Error(Str("c# exception:(text too long),stack:" + std::string(where)));
-  }
+  v8::Local<v8::Value> out = ErrorValue(HostErrorText(host ? host->what() : "unknown exception", where));
   if (!host || !out->IsObject()) return out;
   ErrorFields fields;
   for (const auto& translate : translators_) {
@@ -58,6 +47,15 @@ v8::Local<v8::Value> EnvState::HostError(const std::exception_ptr& error, std::s
   raised_.emplace_back(v8::Global<v8::Value>(isolate_, out), error);
   if (raised_.size() > kRaisedKept) raised_.pop_front();
   return out;
+}
+
+void EnvState::ThrowCurrent(std::string_view where) noexcept {
+  try {
+    isolate_->ThrowException(HostError(std::current_exception(), where));
+  } catch (...) {
+    // Out of memory while building it: the error still reaches the script.
+    ThrowError("c# exception:(the error could not be built),stack:");
+  }
 }
 
 void EnvState::Rethrow(const v8::TryCatch& caught) {

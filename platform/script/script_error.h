@@ -1,6 +1,7 @@
 #pragma once
 // Errors that cross the bridge.
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -26,5 +27,18 @@ class BindingError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The script stack of a failure ("" for one that is not a script error);
+// its first line says where the error was raised (debugpath:line:column).
+inline std::string StackOf(const std::exception& error) {
+  const auto* script = dynamic_cast<const ScriptError*>(&error);
+  return script ? script->stack() : std::string();
+}
+
+// The text a log with no field for a stack shows: the message, then the stack.
+inline std::string ErrorReport(const std::exception& error) {
+  std::string stack = StackOf(error);
+  return stack.empty() ? std::string(error.what()) : error.what() + ("\n" + stack);
+}
 
 }  // namespace script

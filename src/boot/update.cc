@@ -9,6 +9,7 @@
 #include "platform/engine/image.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/script/script_error.h"
 #include "platform/tween/tweens.h"
 #include "src/boot/boot_failure.h"
 #include "src/script_host/js_manager.h"
@@ -86,7 +87,7 @@ void Update::Start() {
       throw;
     }
     Restart();
-    engine::Debug::LogError(error.what());
+    engine::Debug::Write(engine::LogType::Error, error.what(), script::StackOf(error));
   }
 }
 

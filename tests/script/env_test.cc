@@ -92,6 +92,43 @@ TEST(JsEnvEval, AScriptErrorComesBackWithItsTextAndStack) {
   env->Dispose();
 }
 
+TEST(JsEnvEval, EveryScriptErrorSaysWhereOnce) {
+  Fixture f;
+  f.loader->modules = {{"lib/a.js", "exports.x = 1;\nfunction f() {\n"},
+                       {"lib/b.js", "exports.x = 1;\n  null.y;\n"}};
+  for (const char* id : {"lib/a.js", "lib/b.js"}) f.loader->debugPaths[id] = std::string("/bundle/") + id;
+  auto env = f.Make();
+  struct Case {
+    const char* chunk;
+    const char* message;
+    const char* where;  // debugpath:line:column, as the first line of the stack
+  } cases[] = {
+      {"require('./lib/a')", "SyntaxError: Unexpected end of input", "/bundle/lib/a.js:3:1"},
+      {"require('./lib/b')", "TypeError: Cannot read properties of null (reading 'y')", "/bundle/lib/b.js:2:8"},
+      {"\n  throw 'plain text';", "plain text", "chunk:2:3"},
+  };
+  for (const auto& c : cases) {
+    try {
+      env->Eval(c.chunk);
+      ADD_FAILURE() << c.chunk;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+      const std::string first = e.stack().substr(0, e.stack().find('\n'));
+      EXPECT_NE(first.find(c.where), std::string::npos) << e.stack();
+      EXPECT_EQ(e.stack().find(c.message), std::string::npos) << "the text again in the stack: " << e.stack();
+    }
+  }
+  // A failure Tick reports goes to the log with its text once, then where.
+  env->Eval("setTimeout(() => require('./lib/a'), 0);");
+  env->Tick();
+  const auto entries = f.log.entries();
+  ASSERT_EQ(entries.size(), 1u);
+  const std::string& line = entries[0].second;
+  EXPECT_EQ(line.find("Unexpected end of input"), line.rfind("Unexpected end of input")) << line;
+  EXPECT_NE(line.find("/bundle/lib/a.js:3:1"), std::string::npos) << line;
+  env->Dispose();
+}
+
 TEST(JsEnvEval, TypedValueThatDoesNotConvertThrows) {
   Fixture f;
   auto env = f.Make();

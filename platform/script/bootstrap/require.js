@@ -35,6 +35,8 @@ function load(id, text, debugpath) {
   const module = {id, filename: id, exports: {}, loaded: false};
   cache[debugpath] = module;
   byId[id] = module;
+  // try/finally, not catch and throw again: the error keeps its own origin.
+  let done = false;
   try {
     if (id.endsWith('.json')) {
       module.exports = JSON.parse(text);
@@ -43,10 +45,12 @@ function load(id, text, debugpath) {
       const body = native.compile(text, debugpath);
       body.call(module.exports, module.exports, makeRequire(dir), module, id, dir);
     }
-  } catch (e) {
-    delete cache[debugpath];
-    for (const key of Object.keys(byId)) if (byId[key] === module) delete byId[key];
-    throw e;
+    done = true;
+  } finally {
+    if (!done) {
+      delete cache[debugpath];
+      for (const key of Object.keys(byId)) if (byId[key] === module) delete byId[key];
+    }
   }
   module.loaded = true;
   return module;

@@ -45,4 +45,27 @@ module.exports = {
     c.Raise(3);
     assert.deepEqual(seen, [1, 1, 2]);
   },
+  'texts as long as V8 allows cross both ways, measured in UTF-16 units'() {
+    // 2^28 units of U+00E9 are 2^29 bytes of UTF-8: more bytes than V8's limit in characters.
+    const long = '\u00e9'.repeat(2 ** 28);
+    const back = new Calc().Echo(long);
+    assert.equal(back.length, long.length);
+    assert.ok(back === long);
+  },
+  'an error text too long for a script string is cut, and says so'() {
+    const n = new Notifier();
+    const huge = 'x'.repeat(2 ** 29 - 64);  // "c# exception:" + this + its stack does not fit
+    n.onText = () => {
+      throw new Error(huge);
+    };
+    let message;
+    try {
+      n.Say('go');
+    } catch (e) {
+      message = e.message;
+    }
+    assert.ok(message !== undefined && message.length < 2 ** 20, `${message && message.length}`);
+    assert.ok(/^c# exception:Error: x+\.\.\. \(error text cut: \d+ bytes in all\),stack:at Notifier.Say$/.test(message),
+              message.slice(-200));
+  },
 };
