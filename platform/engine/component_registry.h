@@ -22,6 +22,12 @@ class ComponentRegistry {
     entries_[name] = Entry{[] { return std::make_shared<T>(); },
                            [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }};
   }
+  // A type whose instances must come from its own factory.
+  template <class T>
+  void Register(const std::string& name, std::function<std::shared_ptr<T>()> factory) {
+    entries_[name] = Entry{[factory = std::move(factory)]() -> std::shared_ptr<Component> { return factory(); },
+                           [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }};
+  }
   [[nodiscard]] bool Has(const std::string& name) const { return entries_.count(name) != 0; }
   // A new component of the named type; throws std::invalid_argument
   // ("unknown component type: " + name).

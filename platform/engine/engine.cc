@@ -41,6 +41,7 @@ Engine::Engine(EngineOptions options)
     throw std::logic_error("an Engine is already alive; only one may exist at a time");
   }
   time_.fixedDeltaTime = static_cast<double>(fixed_delta_ns_) / 1e9;
+  SetGuiPassesPerFrame(options_.guiPassesPerFrame);
 
   types_.Register<Transform>("Transform");
   types_.Register<RectTransform>("RectTransform");
@@ -103,6 +104,11 @@ void Engine::ApplicationQuit() {
   for (const auto& c : SnapshotComponents()) {
     if (c->IsAlive() && c->awake_) InvokeGuarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
   }
+}
+
+void Engine::SetGuiPassesPerFrame(int passes) {
+  if (passes < 0) throw std::invalid_argument("GUI passes per frame must be >= 0");
+  gui_passes_ = passes;
 }
 
 int Engine::RandomRange(int minInclusive, int maxExclusive) {

@@ -16,8 +16,8 @@
 //   trigger enter/stay/exit, routines waiting for the fixed step;
 //   UI input events; Start of components added since; Update, Update hooks;
 //   routines; Tweens hooks; LateUpdate, LateUpdate hooks, UI mesh rebuilds;
-//   OnGUI; routines waiting for the end of the frame; end-of-frame
-//   destruction; a pending scene load.
+//   OnGUI (GuiPassesPerFrame() passes); routines waiting for the end of the
+//   frame; end-of-frame destruction; a pending scene load.
 // Time: frame N's `time` is the clock at the end of its delta; fixed steps run
 // while fixed time + fixedDeltaTime <= time (integer nanoseconds inside, so a
 // stepped clock is exact).
@@ -57,6 +57,7 @@ struct EngineOptions {
   std::string version = "1.0.0";
   double fixedDeltaTime = 0.02;
   double stepDeltaTime = 0.02;                 // the delta of one Step() frame
+  int guiPassesPerFrame = 1;                   // OnGUI passes per frame (layout and repaint events)
   std::optional<std::uint32_t> randomSeed{};   // unset: seeded from the OS
   NetworkInterfaceSource networkInterfaces{};  // unset: the OS's interfaces
   std::vector<std::string> commandLineArgs{};  // the program's arguments, for scripts
@@ -103,6 +104,10 @@ class Engine {
   void Quit() noexcept { quit_requested_.store(true); }  // any thread
   [[nodiscard]] bool IsQuitRequested() const noexcept { return quit_requested_.load(); }
   [[nodiscard]] const FrameTime& Time() const noexcept { return time_; }
+  // The immediate-mode GUI pass may run several times a frame; throws
+  // std::invalid_argument below 0.
+  void SetGuiPassesPerFrame(int passes);
+  [[nodiscard]] int GuiPassesPerFrame() const noexcept { return gui_passes_; }
 
   // --- Application ---
   void SetApplicationFocus(bool hasFocus);
@@ -229,6 +234,7 @@ class Engine {
   std::int64_t fixed_time_ns_ = 0;
   std::int64_t fixed_delta_ns_;
   std::int64_t step_delta_ns_;
+  int gui_passes_ = 1;
   bool in_frame_ = false;
 
   std::vector<std::shared_ptr<GameObject>> objects_;    // live, creation order

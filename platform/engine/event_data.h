@@ -10,7 +10,9 @@ namespace engine {
 
 class GameObject;
 
-class BaseEventData {
+// Records are held by shared handles (the event system queues them so), so
+// a handler can hand the very record it got on to scripts.
+class BaseEventData : public std::enable_shared_from_this<BaseEventData> {
  public:
   virtual ~BaseEventData() = default;
   [[nodiscard]] bool IsUsed() const { return used_; }

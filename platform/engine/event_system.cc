@@ -6,7 +6,13 @@
 namespace engine {
 
 void EventSystem::Inject(PointerEventKind kind, const std::shared_ptr<GameObject>& target, PointerEventData data) {
-  queue_.push_back({kind, target, std::make_shared<PointerEventData>(std::move(data))});
+  Inject(kind, target, std::make_shared<PointerEventData>(std::move(data)));
+}
+
+void EventSystem::Inject(PointerEventKind kind, const std::shared_ptr<GameObject>& target,
+                         std::shared_ptr<PointerEventData> data) {
+  if (!data) data = std::make_shared<PointerEventData>();
+  queue_.push_back({kind, target, std::move(data)});
 }
 
 void EventSystem::ProcessInjected() {

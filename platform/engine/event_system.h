@@ -26,6 +26,8 @@ class EventSystem {
   explicit EventSystem(Engine& engine) : engine_(engine) {}
 
   void Inject(PointerEventKind kind, const std::shared_ptr<GameObject>& target, PointerEventData data = {});
+  // Queues this very record (null: a new one); handlers receive it.
+  void Inject(PointerEventKind kind, const std::shared_ptr<GameObject>& target, std::shared_ptr<PointerEventData> data);
   void InjectPointerEnter(const std::shared_ptr<GameObject>& t, PointerEventData d = {}) { Inject(PointerEventKind::Enter, t, std::move(d)); }
   void InjectPointerExit(const std::shared_ptr<GameObject>& t, PointerEventData d = {}) { Inject(PointerEventKind::Exit, t, std::move(d)); }
   void InjectPointerDown(const std::shared_ptr<GameObject>& t, PointerEventData d = {}) { Inject(PointerEventKind::Down, t, std::move(d)); }

@@ -90,7 +90,7 @@ void Engine::RunFrame(std::int64_t delta_ns) {
   ComponentPass("LateUpdate", [](Component& c) { c.LateUpdate(); });
   RunHooks(FramePhase::LateUpdate);
   RebuildGraphics();
-  ComponentPass("OnGUI", [](Component& c) { c.OnGUI(); });
+  for (int pass = 0; pass < gui_passes_; ++pass) ComponentPass("OnGUI", [](Component& c) { c.OnGUI(); });
   routines_.RunEndOfFramePass();
   EndOfFrameDestruction();
   if (scenes_.HasPendingLoad()) scenes_.ApplyPendingLoad();

@@ -22,6 +22,13 @@ std::shared_ptr<GameObject> SceneRefs::Object(const json& ref) const {
   return it->second;
 }
 
+std::shared_ptr<engine::Object> SceneRefs::AnyObject(const json& ref) const {
+  auto go = Object(ref);
+  if (!go) return nullptr;
+  if (auto it = ref.find("component"); it != ref.end()) return Named(*go, *it);
+  return go;
+}
+
 std::shared_ptr<Component> SceneRefs::Named(const GameObject& go, const json& type) const {
   if (!type.is_string()) throw SceneError("a reference's \"component\" must be a type name");
   const auto name = type.get<std::string>();

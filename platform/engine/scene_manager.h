@@ -61,6 +61,9 @@ class SceneRefs {
   // The object a reference names; null for a JSON null. Throws SceneError
   // for a malformed reference or an unknown id.
   [[nodiscard]] std::shared_ptr<GameObject> Object(const nlohmann::json& ref) const;
+  // Any engine object: the named type's component for a component
+  // reference, else the scene object; null for a JSON null.
+  [[nodiscard]] std::shared_ptr<engine::Object> AnyObject(const nlohmann::json& ref) const;
   // A component reference: the named type's component on the object (or the
   // first T when no type is named), cast to T; null when absent.
   template <class T>

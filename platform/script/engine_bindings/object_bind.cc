@@ -44,6 +44,14 @@ const script::Registration kObjects([] {
       .Base<Object>()
       .Constructor([] { return engine::Engine::Get().CreateGameObject(); },
                    [](const std::string& name) { return engine::Engine::Get().CreateGameObject(name); })
+      // The first live object active in the hierarchy with this name, or null.
+      .StaticMethod("Find",
+                    [](const std::string& name) -> std::shared_ptr<GameObject> {
+                      for (const auto& go : engine::Engine::Get().AllGameObjects()) {
+                        if (go->ActiveInHierarchy() && go->GetName() == name) return go;
+                      }
+                      return nullptr;
+                    })
       .Property("activeSelf", &GameObject::ActiveSelf)
       .Property("activeInHierarchy", &GameObject::ActiveInHierarchy)
       .Method("SetActive", &GameObject::SetActive)

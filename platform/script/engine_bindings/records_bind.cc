@@ -52,6 +52,9 @@ const script::Registration kRecords([] {
   script::Class<engine::Collider2D>("Engine.Collider2D")
       .Base<engine::Component>()
       .Property("isTrigger", &engine::Collider2D::IsTrigger, &engine::Collider2D::SetIsTrigger);
+  // Arrays of engine objects that editor-set fields hold.
+  script::BindArray<std::shared_ptr<engine::Object>>("Engine.ObjectArray");
+  script::BindArray<std::shared_ptr<engine::GameObject>>("Engine.GameObjectArray");
   script::Class<engine::Collision>("Engine.Collision")
       .ReadOnlyField("collider", &engine::Collision::collider)
       .ReadOnlyField("gameObject", &engine::Collision::gameObject)
