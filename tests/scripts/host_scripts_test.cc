@@ -1,6 +1,9 @@
 // Runs the script-level tests of the host's subsystems in the real main
 // environment: an engine on a stepped clock, a fresh JsManager, and a loader
 // at index 0 that serves this folder. One JsManager per *.test.js file.
+// Scene files in <folder>/scenes/ are registered under their file names; an
+// exception logged with "[expected]" in its text is one a suite caused on
+// purpose (and checks itself), any other fails the suite.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 
 #include "platform/engine/engine.h"
 #include "src/boot/boot_components.h"
+#include "src/scene_bridge/components.h"
 #include "src/script_host/js_manager.h"
 #include "tests/scripts/folder_loader.h"
 
@@ -17,9 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kFolders[] = {"script_host", "config", "boot", "scene_bridge", "net", "db", "localization"};
+
 std::vector<std::string> SuiteFiles() {
   std::vector<std::string> out;
-  for (const char* folder : {"script_host", "config", "boot", "net", "db", "localization"}) {
+  for (const char* folder : kFolders) {
     const fs::path dir = fs::path(SCRIPT_TESTS_DIR) / folder;
     if (!fs::is_directory(dir)) continue;
     for (const auto& entry : fs::directory_iterator(dir)) {
@@ -29,6 +35,16 @@ std::vector<std::string> SuiteFiles() {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+void RegisterSceneFiles(engine::Engine& engine) {
+  for (const char* folder : kFolders) {
+    const fs::path dir = fs::path(SCRIPT_TESTS_DIR) / folder / "scenes";
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().extension() == ".json") engine.Scenes().RegisterSceneFile(entry.path().stem().string(), entry.path());
+    }
+  }
 }
 
 class HostScriptSuite : public ::testing::TestWithParam<std::string> {};
@@ -44,8 +60,10 @@ TEST_P(HostScriptSuite, Passes) {
     RegisterBootComponents(engine.Types());
     // Where the boot component's last phase goes.
     engine.Scenes().RegisterScene("Update", [](engine::Engine&) {});
+    RegisterSceneBridgeComponents(engine.Types());
+    RegisterSceneFiles(engine);
     engine.Log().AddMainThreadListener([&](const std::string& c, const std::string& s, engine::LogType t) {
-      if (t == engine::LogType::Exception) errors.push_back(c + " " + s);
+      if (t == engine::LogType::Exception && c.find("[expected]") == std::string::npos) errors.push_back(c + " " + s);
     });
     auto host = SingletonMono<JsManager>::GetInstance();
     ASSERT_TRUE(host->JsEnv());
