@@ -52,6 +52,18 @@ TEST_F(ClientTest, RunsTheExampleBundle) {
   EXPECT_NE(run.output.find("[hello] done"), std::string::npos) << run.output;
 }
 
+TEST_F(ClientTest, RunsTheSceneExample) {
+  const std::string bundle = std::string(SOURCE_DIR) + "/examples/scene";
+  const ClientRun run =
+      RunClient("--data " + (dir_ / "data").string() + " --skip-intro --bundle " + bundle + " --seconds 30");
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const char* line : {"[scene] button clicked (1 click)", "[scene] guide: Goal points at Goal",
+                           "[scene] Ball entered the goal", "[scene] guide: Goal gone, targets left: none",
+                           "[scene] goal object destroyed", "[scene] done"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  }
+}
+
 TEST_F(ClientTest, AnUpdateScriptThatKeepsFailingEndsTheRunWithItsMessage) {
   fs::create_directories(dir_ / "resources" / "Javascript");
   fs::copy(std::string(SOURCE_DIR) + "/app/resources/scenes", dir_ / "resources" / "scenes");
