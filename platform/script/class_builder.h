@@ -231,6 +231,9 @@ void Enum(std::string path, std::initializer_list<std::pair<const char*, E>> val
   detail::ClassRegistry::Instance().AddEnum(std::move(info));
 }
 
+// Whether scripts see an enumeration under `path` ("Foo.Type").
+[[nodiscard]] inline bool IsEnum(const std::string& path) { return detail::ClassRegistry::Instance().HasEnum(path); }
+
 // A callback shape that no bound member names but scripts need, included in
 // the bindings' registration of all shapes.
 template <class Sig>

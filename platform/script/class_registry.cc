@@ -56,6 +56,11 @@ void ClassRegistry::AddEnum(EnumInfo info) {
   enums_.push_back(std::move(info));
 }
 
+bool ClassRegistry::HasEnum(const std::string& path) {
+  std::lock_guard lock(mu_);
+  return std::any_of(enums_.begin(), enums_.end(), [&](const EnumInfo& e) { return e.path == path; });
+}
+
 void ClassRegistry::AddShape(CallbackShape shape) {
   std::lock_guard lock(mu_);
   extraShapes_.push_back(std::move(shape));

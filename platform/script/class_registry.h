@@ -40,6 +40,8 @@ class ClassRegistry {
   // Claims `path` for `info`; throws std::logic_error when either is taken.
   void Register(ClassInfo& info, std::string path);
   void AddEnum(EnumInfo info);
+  // Whether an enumeration is registered under `path`.
+  [[nodiscard]] bool HasEnum(const std::string& path);
   void AddShape(CallbackShape shape);
   void AddTranslator(ErrorTranslator translator);
 

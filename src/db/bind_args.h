@@ -145,11 +145,15 @@ struct Converter<SQLiteValue> {
   static v8::Local<v8::Value> To(EnvState& st, const SQLiteValue& v);
 };
 
-// A type descriptor is the type's name: "Int64", "Byte[]", "DateTime", ...
+// A type descriptor is the type's name: "Int64", "Byte[]", "DateTime", ...,
+// or the name of a bound enumeration ("SQLite3.ColType").
 template <>
 struct Converter<SQLiteType> {
   static bool Is(EnvState&, v8::Local<v8::Value> v) { return v->IsString(); }
-  static SQLiteType From(EnvState& st, v8::Local<v8::Value> v) { return SQLiteType::FromName(st.Utf8(v)); }
+  static SQLiteType From(EnvState& st, v8::Local<v8::Value> v) {
+    std::string name = st.Utf8(v);
+    return script::IsEnum(name) ? SQLiteType::Enum(std::move(name)) : SQLiteType::FromName(name);
+  }
   static v8::Local<v8::Value> To(EnvState& st, const SQLiteType& v) { return st.Str(v.FullName()); }
 };
 

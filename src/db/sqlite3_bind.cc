@@ -70,10 +70,11 @@ Result OpenV2(const char* filename, const OutHandle& db, int32_t flags, const Vf
 }
 
 // Configuration options that take no further argument; the library reads
-// arguments it is not given for any other. Single-thread mode is refused:
-// the host uses the library from several threads.
+// arguments it is not given for any other. Which threading mode it accepts,
+// and when, is the library's to decide.
 bool ConfigTakesNoArgument(SQLite3::ConfigOption option) {
-  return option == SQLite3::ConfigOption::MultiThread || option == SQLite3::ConfigOption::Serialized;
+  return option == SQLite3::ConfigOption::SingleThread || option == SQLite3::ConfigOption::MultiThread ||
+         option == SQLite3::ConfigOption::Serialized;
 }
 
 // A byte count capped at the real length; negative stays "up to the terminator".

@@ -89,14 +89,14 @@ void SQLiteCommand::BindAll(Stmt stmt) {
   }
 }
 
-Stmt SQLiteCommand::Prepare() {
-  const Stmt stmt = SQLite3::Prepare2(_conn->Handle(), CommandText);
-  try {
-    BindAll(stmt);
-  } catch (...) {
-    SQLite3::Finalize(stmt);
-    throw;
+SQLiteStatement SQLiteCommand::Prepare() {
+  // The library would answer a missing handle with its out-of-memory text.
+  const SQLite3::DbHandle db = _conn->Handle();
+  if (db == SQLiteConnection::NullHandle) {
+    throw SQLiteException::New(SQLite3::Result::Misuse, "Cannot execute a command on a closed database");
   }
+  SQLiteStatement stmt(SQLite3::Prepare2(db, CommandText));
+  BindAll(stmt.get());
   return stmt;
 }
 
@@ -106,9 +106,9 @@ int32_t SQLiteCommand::ExecuteNonQuery() {
   std::string message;
   {
     std::lock_guard<SQLiteConnection::PathLock> lock(*_conn->SyncObject());
-    const Stmt stmt = Prepare();
-    r = SQLite3::Step(stmt);
-    SQLite3::Finalize(stmt);
+    SQLiteStatement stmt = Prepare();
+    r = SQLite3::Step(stmt.get());
+    stmt.reset();
     const SQLite3::DbHandle db = _conn->Handle();
     if (r == SQLite3::Result::Done) {
       count = SQLite3::Changes(db);
@@ -130,30 +130,17 @@ int32_t SQLiteCommand::ExecuteNonQuery() {
 
 SQLiteValue SQLiteCommand::ExecuteScalar(const std::optional<SQLiteType>& type) {
   std::lock_guard<SQLiteConnection::PathLock> lock(*_conn->SyncObject());
-  const Stmt stmt = Prepare();
-  try {
-    SQLiteValue value;
-    const SQLite3::Result r = SQLite3::Step(stmt);
-    if (r == SQLite3::Result::Row) {
-      value = SQLiteReader::ReadCol(stmt, 0, SQLite3::ColumnType(stmt, 0), type);
-    } else if (r != SQLite3::Result::Done) {
-      throw SQLiteException::New(r, SQLite3::GetErrmsg(_conn->Handle()).value_or(""));
-    }
-    SQLite3::Finalize(stmt);
-    return value;
-  } catch (...) {
-    SQLite3::Finalize(stmt);
-    throw;
-  }
+  SQLiteStatement stmt = Prepare();
+  // Stepping no statement is the library's Misuse, and its message would
+  // still be "not an error".
+  if (!stmt) throw SQLiteException::New(SQLite3::Result::Misuse, "The command text holds no SQL statement");
+  const SQLite3::Result r = SQLite3::Step(stmt.get());
+  if (r == SQLite3::Result::Row) return SQLiteReader::ReadCol(stmt.get(), 0, SQLite3::ColumnType(stmt.get(), 0), type);
+  if (r != SQLite3::Result::Done) throw SQLiteException::New(r, SQLite3::GetErrmsg(_conn->Handle()).value_or(""));
+  return {};
 }
 
 std::shared_ptr<SQLiteReader> SQLiteCommand::ExecuteReader() {
   std::lock_guard<SQLiteConnection::PathLock> lock(*_conn->SyncObject());
-  const Stmt stmt = Prepare();
-  try {
-    return std::make_shared<SQLiteReader>(SQLiteReader::Key(), _conn, stmt);
-  } catch (...) {
-    SQLite3::Finalize(stmt);
-    throw;
-  }
+  return std::make_shared<SQLiteReader>(SQLiteReader::Key(), _conn, Prepare());
 }

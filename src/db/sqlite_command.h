@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "src/db/sqlite3.h"
+#include "src/db/sqlite_statement.h"
 #include "src/db/sqlite_value.h"
 
 class SQLiteConnection;
@@ -17,8 +18,8 @@ class SQLiteReader;
 
 class SQLiteCommand {
  public:
-  // Does not check that the connection is open: a closed one surfaces as the
-  // library's error at the first execution.
+  // Does not check that the connection is open: executing on a closed one
+  // raises SQLiteException (Misuse).
   explicit SQLiteCommand(std::shared_ptr<SQLiteConnection> conn);
 
   std::string CommandText;
@@ -32,7 +33,8 @@ class SQLiteCommand {
   // The change count; SQLiteException for any step result but Done.
   int32_t ExecuteNonQuery();
   // The first column of the first row read as `type` (its own storage class
-  // when absent), or null when there is no row.
+  // when absent), or null when there is no row. A text without a statement
+  // raises SQLiteException (Misuse).
   SQLiteValue ExecuteScalar(const std::optional<SQLiteType>& type);
   // The same cast to T: nullopt for null, std::bad_variant_access for another type.
   template <typename T>
@@ -56,7 +58,8 @@ class SQLiteCommand {
 
   friend class SQLiteConnection;
   void Reserve(size_t n) { _bindings.reserve(_bindings.size() + n); }
-  SQLite3::StmtHandle Prepare();
+  // Null (no statement) for a text that holds no SQL.
+  SQLiteStatement Prepare();
   void BindAll(SQLite3::StmtHandle stmt);
 
   std::shared_ptr<SQLiteConnection> _conn;

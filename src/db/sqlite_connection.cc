@@ -42,6 +42,20 @@ std::string Quoted(const std::string& name) {
   return out;
 }
 
+// The path as messages show it: a U+0000 would end the message text there.
+std::string Shown(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '\0') out += "\\0";
+    else out.push_back(c);
+  }
+  return out;
+}
+
+std::string OpenError(const std::string& path, SQLite3::Result r) {
+  return "Could not open database file: " + Shown(path) + " (" + SQLite3::ResultName(r) + ")";
+}
+
 }  // namespace
 
 SQLiteConnection::SQLiteConnection(const std::string& databasePath, SQLiteOpenFlags openFlags)
@@ -50,13 +64,17 @@ SQLiteConnection::SQLiteConnection(const std::string& databasePath, SQLiteOpenFl
   if (databasePath.empty()) throw ArgumentError("Must be specified", "databasePath");
   databasePath_ = databasePath;
   syncObject_ = MayCreateSyncObject(databasePath_);
+  // The library would open the file named by the text before a U+0000, under
+  // the lock of the whole text.
+  if (databasePath_.find('\0') != std::string::npos) {
+    throw SQLiteException::New(SQLite3::Result::CannotOpen, OpenError(databasePath_, SQLite3::Result::CannotOpen));
+  }
   const std::vector<uint8_t> path = GetNullTerminatedUtf8(databasePath_);
   SQLite3::DbHandle handle = NullHandle;
   const SQLite3::Result r = SQLite3::Open(path, handle, static_cast<int32_t>(openFlags), nullptr);
   if (r != SQLite3::Result::OK) {
     if (handle != NullHandle) SQLite3::Close(handle);
-    throw SQLiteException::New(
-        r, "Could not open database file: " + databasePath_ + " (" + SQLite3::ResultName(r) + ")");
+    throw SQLiteException::New(r, OpenError(databasePath_, r));
   }
   handle_.store(handle, std::memory_order_release);
   SQLiteHandle::Register(handle, SQLiteHandle::Kind::Database, SQLiteHandle::Owner::Layer);
@@ -87,11 +105,12 @@ std::vector<uint8_t> SQLiteConnection::GetNullTerminatedUtf8(const std::string& 
 
 TimeSpan SQLiteConnection::BusyTimeout() const { return TimeSpan(_busyTimeout.load()); }
 
-// The setter and the extension switch take the path lock only so that a Close
-// on another thread cannot free the handle while they use it.
+// The setter and the extension switch leave the path lock alone (a block of
+// work holding it on another thread does not hold them up); the handle lock
+// only keeps a Close on another thread from freeing the handle under them.
 void SQLiteConnection::SetBusyTimeout(TimeSpan value) {
   _busyTimeout.store(value.Ticks());
-  std::lock_guard<PathLock> lock(*syncObject_);
+  std::lock_guard<std::mutex> lock(handleMutex_);
   const SQLite3::DbHandle handle = Handle();
   if (handle != NullHandle) {
     SQLite3::BusyTimeout(handle, static_cast<int32_t>(value.Ticks() / TimeSpan::TicksPerMillisecond));
@@ -99,7 +118,7 @@ void SQLiteConnection::SetBusyTimeout(TimeSpan value) {
 }
 
 void SQLiteConnection::EnableLoadExtension(int32_t onoff) {
-  std::lock_guard<PathLock> lock(*syncObject_);
+  std::lock_guard<std::mutex> lock(handleMutex_);
   const SQLite3::DbHandle handle = Handle();
   // The library would dereference a missing handle.
   if (handle == NullHandle) throw SQLiteException::New(SQLite3::Result::Misuse, "Misuse");
@@ -112,7 +131,10 @@ void SQLiteConnection::Close() {
   const SQLite3::DbHandle handle = Handle();
   if (!_open.load() || handle == NullHandle) return;
   SQLiteHandle::Unregister(handle);
-  handle_.store(NullHandle, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> handleLock(handleMutex_);
+    handle_.store(NullHandle, std::memory_order_release);
+  }
   _open.store(false, std::memory_order_release);
   const SQLite3::Result r = SQLite3::Close(handle);
   if (r != SQLite3::Result::OK) {

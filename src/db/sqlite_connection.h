@@ -31,7 +31,8 @@ class SQLiteConnection : public std::enable_shared_from_this<SQLiteConnection> {
   static constexpr SQLiteOpenFlags DefaultOpenFlags = SQLiteOpenFlags::ReadWrite | SQLiteOpenFlags::Create;
 
   // Opens the file; raises ArgumentError "Must be specified" for an empty path
-  // and SQLiteException when the library cannot open it.
+  // and SQLiteException when the library cannot open it or the path holds a
+  // U+0000 (CannotOpen).
   explicit SQLiteConnection(const std::string& databasePath, SQLiteOpenFlags openFlags = DefaultOpenFlags);
   // The final drop closes a connection that was not disposed; a failure then
   // goes unreported.
@@ -72,8 +73,10 @@ class SQLiteConnection : public std::enable_shared_from_this<SQLiteConnection> {
   int32_t CreateIndex(const std::string& tableName, const std::string& columnName, bool unique = false);
   int32_t CreateIndex(const std::string& tableName, const std::vector<std::string>& columnNames, bool unique = false);
 
-  // Transactions and savepoints. The depth changes only after its statement
-  // succeeded; after a failure it agrees with the library's autocommit state.
+  // Transactions and savepoints. Each operation claims its change of the depth
+  // atomically before its statement runs and gives the claim back when the
+  // statement fails, so two threads on one connection never both begin; after
+  // a failure the depth agrees with the library's autocommit state.
   [[nodiscard]] bool IsInTransaction() const { return _transactionDepth.load() > 0; }
   void BeginTransaction();
   // Returns the savepoint's name, "S<number>D<depth before>".
@@ -87,9 +90,10 @@ class SQLiteConnection : public std::enable_shared_from_this<SQLiteConnection> {
   void Rollback();
   void Commit();
   // Runs `action` inside a savepoint while holding the path lock; on any
-  // failure rolls back the whole transaction and raises the failure.
+  // failure (a missing action: ArgumentError) rolls back the whole
+  // transaction and raises the failure.
   void RunInTransaction(const std::function<void()>& action);
-  // Runs `action` while holding the path lock.
+  // Runs `action` while holding the path lock; ArgumentError when it is missing.
   void RunInDatabaseLock(const std::function<void()>& action);
 
  protected:
@@ -110,6 +114,7 @@ class SQLiteConnection : public std::enable_shared_from_this<SQLiteConnection> {
   void AfterFailure(const std::exception_ptr& failure, bool opening);
   // Depth 0 when the library has no transaction open.
   void ForgetEndedTransaction();
+  void Unclaim(int32_t claimed, int32_t before);
   int32_t NextSavepointNumber();
 
   std::atomic<bool> _open{false};
@@ -118,6 +123,9 @@ class SQLiteConnection : public std::enable_shared_from_this<SQLiteConnection> {
   std::mutex randMutex_;
   std::minstd_rand _rand;
   std::atomic<SQLite3::DbHandle> handle_{NullHandle};
+  // Held while the handle is taken away and by the two handle calls that run
+  // without the path lock (BusyTimeout, EnableLoadExtension).
+  std::mutex handleMutex_;
   std::string databasePath_;
   std::shared_ptr<PathLock> syncObject_;
 };

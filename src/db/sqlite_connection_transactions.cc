@@ -1,6 +1,8 @@
 // Transactions and savepoints of SQLiteConnection. Each statement runs through
-// Execute and holds the path lock only while it runs; the depth counter is the
-// connection's own and changes only once its statement has succeeded.
+// Execute and holds the path lock only while it runs. The depth counter is the
+// connection's own and guarded by no lock: every operation claims its change
+// atomically first, so two threads cannot both pass a check, and gives the
+// claim back when its statement fails.
 
 #include <charconv>
 
@@ -11,6 +13,7 @@
 
 namespace {
 
+const char* const kNullArgument = "Value cannot be null.";
 const char* const kBadSavepoint =
     "savePoint is not valid, and should be the result of a call to SaveTransactionPoint.";
 
@@ -69,48 +72,58 @@ void SQLiteConnection::ForgetEndedTransaction() {
   if (handle != NullHandle && sqlite3_internal::GetAutocommit(handle) != 0) _transactionDepth.store(0);
 }
 
+// Gives a claim back: the depth returns from `claimed` to `before` unless
+// another thread has changed it since.
+void SQLiteConnection::Unclaim(int32_t claimed, int32_t before) {
+  _transactionDepth.compare_exchange_strong(claimed, before);
+}
+
 void SQLiteConnection::BeginTransaction() {
-  if (_transactionDepth.load() != 0) {
+  int32_t expected = 0;
+  if (!_transactionDepth.compare_exchange_strong(expected, 1)) {
     throw InvalidOperationError("Cannot begin a transaction while already in a transaction.");
   }
   try {
     Execute("begin transaction");
   } catch (...) {
+    Unclaim(1, 0);
     AfterFailure(std::current_exception(), /*opening=*/true);
     throw;
   }
-  _transactionDepth.store(1);
 }
 
 std::string SQLiteConnection::SaveTransactionPoint() {
-  const int32_t depth = _transactionDepth.load();
+  const int32_t depth = _transactionDepth.fetch_add(1);
   const std::string name = "S" + std::to_string(NextSavepointNumber()) + "D" + std::to_string(depth);
   try {
     Execute("savepoint " + name);
   } catch (...) {
+    _transactionDepth.fetch_sub(1);
     AfterFailure(std::current_exception(), /*opening=*/true);
     throw;
   }
-  _transactionDepth.fetch_add(1);
   return name;
 }
 
 void SQLiteConnection::DoSavePointExecute(const std::string& savepoint, const std::string& cmd, bool releaseAfter) {
   const std::optional<int32_t> depth = SavepointDepth(savepoint);
-  if (!depth || *depth < 0 || *depth >= _transactionDepth.load()) throw ArgumentError(kBadSavepoint, "savePoint");
+  int32_t before = _transactionDepth.load();
+  do {
+    if (!depth || *depth < 0 || *depth >= before) throw ArgumentError(kBadSavepoint, "savePoint");
+  } while (!_transactionDepth.compare_exchange_weak(before, *depth));
   try {
     Execute(cmd + savepoint);
     // Rolling back to a savepoint leaves it open in the library; it ends here.
     if (releaseAfter) Execute("release " + savepoint);
   } catch (...) {
+    Unclaim(*depth, before);
     AfterFailure(std::current_exception(), /*opening=*/false);
     throw;
   }
-  _transactionDepth.store(*depth);
 }
 
 void SQLiteConnection::Release(const std::optional<std::string>& savepoint) {
-  if (!savepoint) throw ArgumentError("Value cannot be null.", "savePoint");
+  if (!savepoint) throw ArgumentError(kNullArgument, "savePoint");
   DoSavePointExecute(*savepoint, "release ", /*releaseAfter=*/false);
 }
 
@@ -119,16 +132,17 @@ void SQLiteConnection::RollbackTo(const std::optional<std::string>& savepoint) {
 void SQLiteConnection::RollbackTo(const std::optional<std::string>& savepoint, bool noThrow) {
   try {
     if (!savepoint || savepoint->empty()) {
-      if (_transactionDepth.load() > 0) {
+      const int32_t before = _transactionDepth.exchange(0);
+      if (before > 0) {
         try {
           Execute("rollback");
         } catch (...) {
           // A failed rollback may still have ended the transaction.
+          Unclaim(0, before);
           ForgetEndedTransaction();
           throw;
         }
       }
-      _transactionDepth.store(0);
     } else {
       DoSavePointExecute(*savepoint, "rollback to ", /*releaseAfter=*/true);
     }
@@ -140,14 +154,16 @@ void SQLiteConnection::RollbackTo(const std::optional<std::string>& savepoint, b
 void SQLiteConnection::Rollback() { RollbackTo(std::nullopt, false); }
 
 void SQLiteConnection::Commit() {
-  if (_transactionDepth.load() == 0) return;
+  const int32_t before = _transactionDepth.exchange(0);
+  if (before == 0) return;
   try {
     Execute("commit");
   } catch (...) {
+    // The transaction stays open for a retry unless the library ended it.
+    Unclaim(0, before);
     AfterFailure(std::current_exception(), /*opening=*/false);
     throw;
   }
-  _transactionDepth.store(0);
 }
 
 void SQLiteConnection::RunInTransaction(const std::function<void()>& action) {
@@ -156,7 +172,7 @@ void SQLiteConnection::RunInTransaction(const std::function<void()>& action) {
     std::unique_lock<PathLock> lock(*syncObject_);
     try {
       const std::string sp = SaveTransactionPoint();
-      if (!action) throw std::bad_function_call();
+      if (!action) throw ArgumentError(kNullArgument, "action");
       action();
       Release(sp);
       return;
@@ -171,7 +187,7 @@ void SQLiteConnection::RunInTransaction(const std::function<void()>& action) {
 }
 
 void SQLiteConnection::RunInDatabaseLock(const std::function<void()>& action) {
+  if (!action) throw ArgumentError(kNullArgument, "action");
   std::lock_guard<PathLock> lock(*syncObject_);
-  if (!action) throw std::bad_function_call();
   action();
 }

@@ -13,18 +13,14 @@ using Kind = SQLiteType::Kind;
 
 }  // namespace
 
-SQLiteReader::SQLiteReader(Key, std::shared_ptr<SQLiteConnection> conn, Stmt stmt)
-    : conn(std::move(conn)), stmt(stmt) {}
+SQLiteReader::SQLiteReader(Key, std::shared_ptr<SQLiteConnection> conn, SQLiteStatement stmt)
+    : conn(std::move(conn)), stmt(std::move(stmt)) {}
 
 SQLiteReader::~SQLiteReader() { Finalize(); }
 
 void SQLiteReader::Finalize() {
   std::lock_guard<SQLiteConnection::PathLock> lock(*conn->SyncObject());
-  if (stmt != nullptr) {
-    const Stmt s = stmt;
-    stmt = nullptr;
-    SQLite3::Finalize(s);
-  }
+  stmt.reset();
 }
 
 void SQLiteReader::Dispose() { Finalize(); }
@@ -33,11 +29,12 @@ bool SQLiteReader::Read() {
   try {
     std::lock_guard<SQLiteConnection::PathLock> lock(*conn->SyncObject());
     if (stmt == nullptr || ended_) return false;
-    // Once the statement has answered anything but a row, stepping again
-    // would reset it and run the query anew.
-    if (SQLite3::Step(stmt) == SQLite3::Result::Row) return true;
-    ended_ = true;
-    return false;
+    const SQLite3::Result r = SQLite3::Step(stmt.get());
+    // Stepping past the end would reset the statement and run the query
+    // anew, so the end is remembered. Busy and Locked are not an end: once
+    // the other holder lets go, the same step succeeds.
+    if (r == SQLite3::Result::Done) ended_ = true;
+    return r == SQLite3::Result::Row;
   } catch (...) {
     Dispose();
     throw;
@@ -49,7 +46,7 @@ T SQLiteReader::WithStatement(int32_t ordinal, T fallback, Fn&& read) {
   try {
     std::lock_guard<SQLiteConnection::PathLock> lock(*conn->SyncObject());
     if (ordinal < 0 || stmt == nullptr) return fallback;
-    return read(stmt);
+    return read(stmt.get());
   } catch (...) {
     Dispose();
     throw;
@@ -124,10 +121,10 @@ int32_t SQLiteReader::ColumnLength() {
     std::lock_guard<SQLiteConnection::PathLock> lock(*conn->SyncObject());
     if (stmt != nullptr && !namesRead_.load(std::memory_order_relaxed)) {
       try {
-        const int32_t n = SQLite3::ColumnCount(stmt);
+        const int32_t n = SQLite3::ColumnCount(stmt.get());
         std::vector<std::optional<std::string>> names;
         names.reserve(n > 0 ? static_cast<size_t>(n) : 0);
-        for (int32_t i = 0; i < n; ++i) names.push_back(SQLite3::ColumnName16(stmt, i));
+        for (int32_t i = 0; i < n; ++i) names.push_back(SQLite3::ColumnName16(stmt.get(), i));
         columnNames = std::move(names);
       } catch (...) {
         columnNames.clear();

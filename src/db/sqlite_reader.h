@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "src/db/sqlite3.h"
+#include "src/db/sqlite_statement.h"
 #include "src/db/sqlite_value.h"
 
 class SQLiteConnection;
@@ -23,14 +24,16 @@ class SQLiteReader {
     Key() = default;
     friend class SQLiteCommand;
   };
-  SQLiteReader(Key, std::shared_ptr<SQLiteConnection> conn, SQLite3::StmtHandle stmt);
+  SQLiteReader(Key, std::shared_ptr<SQLiteConnection> conn, SQLiteStatement stmt);
   // The final drop finalizes a statement that was never disposed.
   virtual ~SQLiteReader();
   SQLiteReader(const SQLiteReader&) = delete;
   SQLiteReader& operator=(const SQLiteReader&) = delete;
 
   // Steps to the next row. Any result but a row (the end, Busy, an error)
-  // gives false, and every later call gives false without stepping again.
+  // gives false. Once the end has been reached every later call gives false
+  // without stepping again (another step would run the query anew); after
+  // Busy, Locked or an error the next call steps again.
   bool Read();
   // The column read as `targetType` (its own storage class when absent); null
   // for SQL NULL, a negative ordinal, no current row or a disposed reader.
@@ -83,7 +86,7 @@ class SQLiteReader {
   void Finalize();
 
   std::shared_ptr<SQLiteConnection> conn;
-  SQLite3::StmtHandle stmt;
+  SQLiteStatement stmt;
   bool ended_ = false;
   std::atomic<bool> namesRead_{false};
   std::vector<std::optional<std::string>> columnNames;

@@ -1,6 +1,7 @@
 // Opening and closing connections, path locks and script handles.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 #include "src/db/db_errors.h"
@@ -36,6 +37,44 @@ TEST_F(SQLiteConnectionTest, OpenWithoutCreateOnMissingFileNamesPathAndResult) {
     EXPECT_EQ(std::string(e.what()), "Could not open database file: " + path + " (CannotOpen)");
   }
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(SQLiteConnectionTest, PathWithANulIsRefusedAsAnOpenError) {
+  const std::string before = Path("cut.db");
+  const std::string path = before + std::string("\0.db", 4);
+  try {
+    SQLiteConnection conn(path);
+    FAIL() << "opened";
+  } catch (const SQLiteException& e) {
+    EXPECT_EQ(e.Result, R::CannotOpen);
+    EXPECT_EQ(std::string(e.what()), "Could not open database file: " + before + "\\0.db (CannotOpen)");
+  }
+  // The file named by the text before the U+0000 is not made.
+  EXPECT_FALSE(std::filesystem::exists(before));
+}
+
+TEST_F(SQLiteConnectionTest, HandleCallsDoNotWaitForThePathLock) {
+  auto conn = Open();
+  // Another thread holds the path lock around a block of work.
+  std::promise<void> holding;
+  std::promise<void> done;
+  std::thread holder([&] {
+    conn->RunInDatabaseLock([&] {
+      holding.set_value();
+      done.get_future().wait();
+    });
+  });
+  holding.get_future().wait();
+  auto calls = std::async(std::launch::async, [&] {
+    conn->SetBusyTimeout(TimeSpan::FromMilliseconds(250));
+    conn->EnableLoadExtension(0);
+  });
+  const bool finished = calls.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  done.set_value();
+  holder.join();
+  EXPECT_TRUE(finished) << "BusyTimeout or EnableLoadExtension waited for the path lock";
+  calls.get();
+  EXPECT_EQ(conn->BusyTimeout(), TimeSpan::FromMilliseconds(250));
 }
 
 TEST_F(SQLiteConnectionTest, NewConnectionState) {

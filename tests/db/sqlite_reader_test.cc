@@ -37,6 +37,25 @@ TEST_F(SQLiteReaderTest, ReadAfterTheLastRowDoesNotRunTheQueryAgain) {
   EXPECT_FALSE(reader->Read());
 }
 
+TEST_F(SQLiteReaderTest, BusyReadIsRetriedOnceTheOtherProcessLetsGo) {
+  conn_->Execute("insert into t (i) values (7)");
+  db_test::CliSession cli(Path());
+  cli.Send("begin exclusive; select 'locked';");
+  ASSERT_TRUE(cli.WaitFor("locked\n")) << cli.Output();
+  conn_->SetBusyTimeout(TimeSpan());
+  auto reader = Select("select i from t order by i");
+  EXPECT_FALSE(reader->Read());
+  EXPECT_FALSE(reader->Read());
+  cli.Send("commit; select 'free';");
+  ASSERT_TRUE(cli.WaitFor("free\n")) << cli.Output();
+  ASSERT_TRUE(reader->Read());
+  EXPECT_EQ(reader->GetInt64(0), 7);
+  ASSERT_TRUE(reader->Read());
+  EXPECT_EQ(reader->GetInt64(0), 5000000001);
+  EXPECT_FALSE(reader->Read());
+  EXPECT_FALSE(reader->Read());
+}
+
 TEST_F(SQLiteReaderTest, StepErrorReadsAsFalse) {
   auto reader = Select("select abs(-9223372036854775808)");
   EXPECT_FALSE(reader->Read());

@@ -1,7 +1,9 @@
 // Transactions and savepoints, checked against the file with the sqlite3 tool.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "src/db/db_errors.h"
@@ -125,7 +127,79 @@ TEST_F(SQLiteTransactionTest, FailingNestedRunInTransactionRollsBackEverything) 
   EXPECT_TRUE(Autocommit());
   EXPECT_EQ(Rows(), "\n");
   // A missing action fails the same way.
-  EXPECT_THROW(conn_->RunInTransaction(nullptr), std::bad_function_call);
+  EXPECT_THROW(conn_->RunInTransaction(nullptr), ArgumentError);
+  EXPECT_TRUE(Autocommit());
+}
+
+TEST_F(SQLiteTransactionTest, SecondBeginOnAnotherThreadFailsBeforeTheFirstHasRun) {
+  // The path lock is held here, so the first begin waits inside its
+  // statement; the second must see its claim and fail at once.
+  std::promise<void> refused;
+  std::atomic<int> began{0};
+  std::atomic<int> invalid{0};
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard<SQLiteConnection::PathLock> lock(*conn_->SyncObject());
+    for (int i = 0; i < 2; ++i) {
+      threads.emplace_back([&] {
+        try {
+          conn_->BeginTransaction();
+          ++began;
+        } catch (const InvalidOperationError&) {
+          ++invalid;
+          refused.set_value();
+        }
+      });
+    }
+    EXPECT_EQ(refused.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << "both threads passed the depth check";
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(began.load(), 1);
+  EXPECT_EQ(invalid.load(), 1);
+  EXPECT_FALSE(Autocommit());
+  EXPECT_EQ(Depth(), 1);
+  conn_->Rollback();
+}
+
+TEST_F(SQLiteTransactionTest, SavepointsOnSeveralThreadsTakeDistinctDepths) {
+  constexpr int kThreads = 4;
+  constexpr int kEach = 50;
+  std::vector<std::vector<std::string>> names(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      for (int n = 0; n < kEach; ++n) names[static_cast<size_t>(i)].push_back(conn_->SaveTransactionPoint());
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  std::multiset<int> depths;
+  for (const auto& list : names) {
+    for (const std::string& name : list) depths.insert(std::stoi(name.substr(name.find('D') + 1)));
+  }
+  std::multiset<int> expected;
+  for (int d = 0; d < kThreads * kEach; ++d) expected.insert(d);
+  EXPECT_EQ(depths, expected);
+  EXPECT_EQ(Depth(), kThreads * kEach);
+  conn_->Rollback();
+  EXPECT_TRUE(Autocommit());
+}
+
+TEST_F(SQLiteTransactionTest, FailedStatementsGiveTheirClaimBack) {
+  // Each failing statement leaves the depth it found: a savepoint the library
+  // refuses, a release of a savepoint the library no longer has, a commit
+  // the library refuses.
+  conn_->BeginTransaction();
+  const std::string sp = conn_->SaveTransactionPoint();
+  conn_->Execute("release " + sp);  // behind the connection's back
+  EXPECT_THROW(conn_->Release(sp), SQLiteException);
+  EXPECT_EQ(Depth(), 2);
+  conn_->Rollback();
+  auto closed = Open();
+  closed->Close();
+  EXPECT_THROW(closed->BeginTransaction(), SQLiteException);
+  EXPECT_THROW((void)closed->SaveTransactionPoint(), SQLiteException);
+  EXPECT_FALSE(closed->IsInTransaction());
   EXPECT_TRUE(Autocommit());
 }
 
@@ -217,6 +291,13 @@ TEST_F(SQLiteTransactionTest, RunInDatabaseLockHoldsThePathLock) {
   });
   EXPECT_TRUE(ran);
   EXPECT_THROW(conn_->RunInDatabaseLock([] { throw std::runtime_error("x"); }), std::runtime_error);
+  try {
+    conn_->RunInDatabaseLock(nullptr);
+    ADD_FAILURE() << "ran";
+  } catch (const ArgumentError& e) {
+    EXPECT_STREQ(e.what(), "Value cannot be null.");
+    EXPECT_EQ(e.ParamName, "action");
+  }
   EXPECT_TRUE(conn_->SyncObject()->try_lock());
   conn_->SyncObject()->unlock();
 }

@@ -111,6 +111,45 @@ module.exports = {
     db.Close();
   },
 
+  'a read that meets a lock is tried again once the lock is gone'() {
+    // Two connections sharing one cache: the writer's open transaction locks
+    // the table, so the reader's step answers Locked until it commits.
+    const path = dbFile('locked.db');
+    const flags = SQLiteOpenFlags.ReadWrite | SQLiteOpenFlags.Create | SQLiteOpenFlags.SharedCache;
+    const writer = new SQLiteConnection(path, flags);
+    const reader = new SQLiteConnection(path, flags);
+    writer.Execute('create table t (n integer)');
+    writer.BeginTransaction();
+    writer.Execute('insert into t values (1), (2)');
+    const rowsOf = reader.CreateCommand('select n from t order by n').ExecuteReader();
+    assert.equal(rowsOf.Read(), false, 'locked');
+    assert.equal(rowsOf.Read(), false, 'still locked');
+    writer.Commit();
+    const seen = [];
+    while (rowsOf.Read()) seen.push(rowsOf.GetInt32(0));
+    assert.deepEqual(seen, [1, 2]);
+    assert.equal(rowsOf.Read(), false, 'the end is remembered');
+    rowsOf.Close();
+    reader.Close();
+    writer.Close();
+  },
+
+  'an enumeration type reads a column as its plain integer'() {
+    const db = new SQLiteConnection(':memory:');
+    db.Execute('create table e (v)');
+    db.Execute('insert into e values (?)', SQLite3.ColType.Blob);
+    const cmd = db.CreateCommand('select v from e');
+    for (const name of ['SQLite3.ColType', 'SQLite3.Result', 'SQLiteOpenFlags']) {
+      assert.equal(cmd.ExecuteScalar(name), 4, name);
+    }
+    const r = db.CreateCommand("select v, '9' from e").ExecuteReader();
+    assert.equal(r.Read(), true);
+    assert.deepEqual([r.GetValue(0, 'SQLite3.ConfigOption'), r.GetValue(1, 'SQLite3.ExtendedResult')], [4, 9]);
+    r.Close();
+    raises(() => cmd.ExecuteScalar('SQLite3.NoSuchEnum'), "Don't know how to read SQLite3.NoSuchEnum");
+    db.Close();
+  },
+
   'integers beyond 2^53 cross as BigInt both ways'() {
     const db = new SQLiteConnection(':memory:');
     db.Execute('create table big (v integer)');
@@ -208,6 +247,12 @@ module.exports = {
     raises(() => db.Execute('insert into t values (?, 2)', [1, 2]), 'Cannot store type: Array');
     raises(() => db.Execute('insert into t values (?, 2)', 2n ** 64n), 'Cannot store type: BigInt');
     raises(() => db.CreateCommand('select 1').ExecuteScalar('Uri'), "Don't know how to read Uri");
+    raises(() => db.CreateCommand('').ExecuteScalar(), 'The command text holds no SQL statement', R.Misuse);
+    raises(() => db.CreateCommand(' -- nothing').ExecuteScalar('Int32'), 'The command text holds no SQL statement',
+           R.Misuse);
+    raises(() => db.RunInDatabaseLock(null), 'Value cannot be null.');
+    raises(() => db.RunInTransaction(null), 'Value cannot be null.');
+    assert.equal(db.IsInTransaction, false);
 
     // A conversion error disposes the reader.
     const reader = db.CreateCommand("select 'not a date'").ExecuteReader();
@@ -219,6 +264,18 @@ module.exports = {
     db.Close();  // closing twice is nothing
     assert.deepEqual([db.Connected, db.Handle], [false, null]);
     raises(() => db.CreateCommand('select 1'), 'Cannot create commands from unopened database', R.Error);
+    // A command made while the connection was open says where it stands.
+    const live = new SQLiteConnection(':memory:');
+    const cmd = live.CreateCommand('select 1');
+    live.Close();
+    for (const run of [() => cmd.ExecuteNonQuery(), () => cmd.ExecuteScalar(), () => cmd.ExecuteReader()]) {
+      raises(run, 'Cannot execute a command on a closed database', R.Misuse);
+    }
+
+    // A path with a U+0000 names no file: the text before it is not opened.
+    const cut = dbFile('cut.db');
+    raises(() => new SQLiteConnection(cut + '\u0000.png'), `Could not open database file: ${cut}\\0.png (CannotOpen)`);
+    raises(() => new SQLiteConnection(cut, SQLiteOpenFlags.ReadWrite), `Could not open database file: ${cut} (CannotOpen)`);
 
     const made = SQLiteException.New(R.Busy, 'busy text');
     assert.deepEqual([made.Result, made.Message], [R.Busy, 'busy text']);

@@ -116,4 +116,18 @@ module.exports = {
     assert.equal(SQLite3.Close(live), R.OK);
     assert.equal(SQLite3.Config(4), R.Misuse);
   },
+
+  'the library decides which threading mode it takes'() {
+    const O = SQLite3.ConfigOption;
+    // Initialised, the library refuses every mode; shut down, it takes any.
+    assert.equal(SQLite3.Initialize(), R.OK);
+    for (const mode of [O.SingleThread, O.MultiThread, O.Serialized]) assert.equal(SQLite3.Config(mode), R.Misuse);
+    assert.equal(SQLite3.Shutdown(), R.OK, 'no handle is open');
+    assert.equal(SQLite3.Config(O.SingleThread), R.OK);
+    assert.equal(SQLite3.Config(O.Serialized), R.OK);
+    assert.equal(SQLite3.Initialize(), R.OK);
+    const db = new SQLiteConnection(':memory:');
+    assert.equal(db.CreateCommand('select 7').ExecuteScalar(), 7);
+    db.Close();
+  },
 };
