@@ -102,6 +102,7 @@ util::Bytes AESEncrypt::Operation(std::span<const std::uint8_t> src, const std::
   EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
 
   const std::size_t padded = (src.size() + kBlock - 1) / kBlock * kBlock;
+  util::RequireArrayLength(padded, "source");
   util::Bytes out(padded);
   std::size_t done = 0;
   const std::size_t whole = src.size() / kBlock * kBlock;

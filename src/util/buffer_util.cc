@@ -1,11 +1,10 @@
 #include "src/util/buffer_util.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
-constexpr std::size_t kMaxArray = std::numeric_limits<std::int32_t>::max();
+constexpr std::size_t kMaxArray = util::kMaxArrayLength;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/engine/engine.h"
 #include "src/util/gzip_stream.h"
 #include "src/util/posix_file.h"
 
@@ -18,11 +19,12 @@ namespace fs = std::filesystem;
 std::string RequirePath(std::optional<std::string_view> path, const char* paramName) {
   if (!path) throw util::ArgumentNullError(paramName);
   if (path->empty()) throw util::FileIOError("The path is empty.");
+  // The system would name the file by the text before a U+0000.
+  if (util::HasNul(*path)) throw util::FileNotFoundError(std::string(*path));
   return std::string(*path);
 }
 
-// A fresh name beside the target, so the final rename stays on one file system.
-std::string TemporaryName(const fs::path& target) {
+std::string RandomSuffix() {
   std::uint8_t random[8];
   if (RAND_bytes(random, sizeof random) != 1) throw util::FileIOError("No temporary name could be drawn.");
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -31,15 +33,45 @@ std::string TemporaryName(const fs::path& target) {
     suffix += kDigits[b >> 4];
     suffix += kDigits[b & 0x0F];
   }
-  return target.string() + suffix;
+  return suffix;
 }
 
-// Removes the temporary file unless the rename took it.
-struct TemporaryFile {
+// Where the whole result is made before the target is touched: beside the
+// target, so that it can be renamed into place, or else in the data folder
+// (the system's temporary folder without an engine). It is removed unless the
+// rename took it.
+struct Scratch {
+  std::optional<util::PosixFile> file;
   std::string path;
-  bool kept = false;
-  ~TemporaryFile() {
-    if (!kept) ::unlink(path.c_str());
+  bool besideTarget = false;
+
+  explicit Scratch(const std::string& target) {
+    path = target + RandomSuffix();
+    try {
+      file.emplace(util::PosixFile::CreateNew(path, util::PosixFile::Share::None));
+      besideTarget = true;
+      return;
+    } catch (const util::FileNotFoundError&) {
+      // No folder for the target: it cannot be made either.
+      throw util::FileNotFoundError(target);
+    } catch (const util::FileIOError&) {  // NOLINT(bugprone-empty-catch): a folder we may not write; try the next
+    }
+    fs::path folder;
+    if (const engine::Engine* e = engine::Engine::Current(); e != nullptr && !e->DataPath().empty()) {
+      folder = e->DataPath();
+    } else {
+      folder = fs::temp_directory_path();
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    path = (folder / ("compress" + RandomSuffix())).string();
+    file.emplace(util::PosixFile::CreateNew(path, util::PosixFile::Share::None));
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  ~Scratch() {
+    file.reset();
+    if (!path.empty()) ::unlink(path.c_str());
   }
 };
 
@@ -48,6 +80,17 @@ void SyncDirectory(const fs::path& dir) {
   if (fd < 0) return;
   ::fsync(fd);  // best effort: the file itself is already on the device
   ::close(fd);
+}
+
+// A finished result may be renamed over the target only where that changes
+// nothing but the content: no target at all, or a plain file of one link
+// that the user owns and may write. Anything else (a link, a file with other
+// names, a device, a file the user may not write) is opened and written.
+bool RenameKeepsTheTarget(const std::string& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
+         ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 }  // namespace
@@ -72,9 +115,7 @@ void CompressUtil::CompressFile(std::optional<std::string_view> sourcePath, std:
   const std::string target = RequirePath(targetPath, "targetPath");
   util::PosixFile in = util::PosixFile::OpenRead(source, util::PosixFile::Share::ReadOnly);
 
-  // Write where the target really is (through a symbolic link), and refuse a
-  // target that is the source itself before anything is written.
-  fs::path finalTarget = target;
+  // Refuse a target that is the source itself (under any name) before anything is written.
   struct stat sourceStat {};
   struct stat targetStat {};
   if (::fstat(in.Descriptor(), &sourceStat) != 0) util::ThrowFileError(errno, source);
@@ -84,21 +125,11 @@ void CompressUtil::CompressFile(std::optional<std::string_view> sourcePath, std:
       throw util::FileIOError("The source and the target are the same file: '" + target + "'.");
     }
     if (S_ISDIR(targetStat.st_mode)) util::ThrowFileError(EISDIR, target);
-    std::error_code ec;
-    fs::path resolved = fs::canonical(target, ec);
-    if (!ec) finalTarget = std::move(resolved);
   }
 
-  TemporaryFile temporary{TemporaryName(finalTarget)};
-  util::PosixFile out = [&] {
-    try {
-      return util::PosixFile::CreateNew(temporary.path, util::PosixFile::Share::None);
-    } catch (const util::FileNotFoundError&) {
-      throw util::FileNotFoundError(target);
-    }
-  }();
-  if (targetExists) ::fchmod(out.Descriptor(), targetStat.st_mode & 07777);
-
+  // The whole result first: a failure up to here leaves the target as it was.
+  Scratch scratch(target);
+  util::PosixFile& out = *scratch.file;
   const util::ByteSink write = [&out](std::span<const std::uint8_t> bytes) { out.WriteAll(bytes); };
   util::Bytes buffer(BUFFER_SIZE);
   if (compress) {
@@ -110,10 +141,23 @@ void CompressUtil::CompressFile(std::optional<std::string_view> sourcePath, std:
     for (std::size_t got; (got = in.Read(buffer)) > 0;) gunzip.Write({buffer.data(), got});
     gunzip.Finish();
   }
-  out.Sync();
-  out.Close();
   in.Close();
-  if (::rename(temporary.path.c_str(), finalTarget.c_str()) != 0) util::ThrowFileError(errno, target);
-  temporary.kept = true;
-  SyncDirectory(finalTarget.parent_path());
+
+  if (scratch.besideTarget && RenameKeepsTheTarget(target)) {
+    if (targetExists) ::fchmod(out.Descriptor(), targetStat.st_mode & 07777);
+    out.Sync();
+    out.Close();
+    if (::rename(scratch.path.c_str(), target.c_str()) != 0) util::ThrowFileError(errno, target);
+    scratch.path.clear();
+    SyncDirectory(fs::path(target).parent_path());
+    return;
+  }
+
+  // The target itself, opened for writing: created or truncated, and whatever
+  // it is (a link, a file with other names, a device) it stays.
+  util::PosixFile written = util::PosixFile::OpenWrite(target, util::PosixFile::Share::None);
+  out.Rewind();
+  for (std::size_t got; (got = out.Read(buffer)) > 0;) written.WriteAll({buffer.data(), got});
+  if (written.IsRegular()) written.Sync();
+  written.Close();
 }

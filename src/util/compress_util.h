@@ -15,10 +15,13 @@ class CompressUtil {
   [[nodiscard]] static util::Bytes Compress(std::span<const std::uint8_t> sourceData);
   [[nodiscard]] static util::Bytes Decompress(std::span<const std::uint8_t> sourceData);
 
-  // The target is written under a temporary name and renamed over targetPath
-  // only when complete; a failure leaves an existing target as it was. A
-  // missing source fails with FileNotFoundError; a source that is the target
-  // is refused.
+  // The whole result is made in a temporary file first, so a failure leaves
+  // an existing target as it was. It is then renamed over a target that is
+  // absent or a plain file of one link that the user owns and may write;
+  // any other target is opened for writing (created or truncated) and the
+  // result copied in, so links, other names and devices stay what they are.
+  // A missing source, or a path holding U+0000, fails with FileNotFoundError;
+  // a source that is the target is refused.
   static void Compress(std::optional<std::string_view> sourcePath, std::optional<std::string_view> targetPath);
   static void Decompress(std::optional<std::string_view> sourcePath, std::optional<std::string_view> targetPath);
 

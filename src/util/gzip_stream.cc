@@ -85,8 +85,6 @@ void GzipWriter::Run(int flush) {
     const int rc = deflate(&zs_, flush);
     if (rc == Z_STREAM_ERROR) throw InvalidDataError("The gzip compressor failed.");
     const std::size_t produced = out_.size() - zs_.avail_out;
-    total_ += produced;
-    if (total_ > kMaxGzipOutput) TooLarge();
     if (produced > 0) sink_({out_.data(), produced});
     if (flush == Z_FINISH ? rc == Z_STREAM_END : (zs_.avail_out != 0 && zs_.avail_in == 0)) return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Gzip (a deflate stream in a gzip member) over zlib, fed piece by piece.
-// Output is handed to a sink and never exceeds 2^31-1 bytes in total.
+// The streaming classes hand their output to a sink without a limit of their
+// own; the whole-buffer forms never produce more than a byte array can hold.
 
 #include <zlib.h>
 
@@ -14,7 +15,8 @@ namespace util {
 
 using ByteSink = std::function<void(std::span<const std::uint8_t>)>;
 
-inline constexpr std::uint64_t kMaxGzipOutput = 0x7FFFFFFF;
+inline constexpr std::uint64_t kMaxGzipOutput = kMaxArrayLength;
+inline constexpr std::uint64_t kUnlimitedOutput = UINT64_MAX;
 
 // Compresses at zlib's default level.
 class GzipWriter {
@@ -34,13 +36,12 @@ class GzipWriter {
   z_stream zs_{};
   ByteSink sink_;
   Bytes out_;
-  std::uint64_t total_ = 0;
 };
 
 // Decompresses one or more gzip members; data after a member must be another member.
 class GzipReader {
  public:
-  explicit GzipReader(ByteSink sink, std::size_t outputChunk = 1 << 20, std::uint64_t maxOutput = kMaxGzipOutput);
+  explicit GzipReader(ByteSink sink, std::size_t outputChunk = 1 << 20, std::uint64_t maxOutput = kUnlimitedOutput);
   GzipReader(const GzipReader&) = delete;
   GzipReader& operator=(const GzipReader&) = delete;
   ~GzipReader();

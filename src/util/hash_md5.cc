@@ -49,7 +49,8 @@ std::string Middle(const std::string& hex32) { return hex32.substr(8, 16); }
 
 // The file to digest, or nothing when there is none at the path.
 std::optional<util::PosixFile> OpenExisting(std::optional<std::string_view> fileName, bool safeMode) {
-  if (!fileName || fileName->empty()) return std::nullopt;
+  // A U+0000 ends a name for the system: no file has such a name.
+  if (!fileName || fileName->empty() || util::HasNul(*fileName)) return std::nullopt;
   const std::string path(*fileName);
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,8 +26,17 @@ void ThrowFileError(int err, const std::string& path) {
   }
 }
 
-PosixFile PosixFile::OpenRead(const std::string& path, Share share) {
+namespace {
+
+void RequireName(const std::string& path) {
   if (path.empty()) throw FileIOError("The path is empty.");
+  if (HasNul(path)) throw FileNotFoundError(path);
+}
+
+}  // namespace
+
+PosixFile PosixFile::OpenRead(const std::string& path, Share share) {
+  RequireName(path);
   // Non-blocking so that opening a FIFO with no writer cannot hang the caller;
   // it has no effect on regular files.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -38,11 +48,24 @@ PosixFile PosixFile::OpenRead(const std::string& path, Share share) {
 }
 
 PosixFile PosixFile::CreateNew(const std::string& path, Share share) {
-  if (path.empty()) throw FileIOError("The path is empty.");
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  RequireName(path);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) ThrowFileError(errno, path);
   PosixFile file(fd, path);
   file.Lock(share);
+  return file;
+}
+
+PosixFile PosixFile::OpenWrite(const std::string& path, Share share) {
+  RequireName(path);
+  // Non-blocking so that a FIFO without a reader fails instead of hanging;
+  // truncating only under the lock, so a holder that refuses us keeps its content.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowFileError(errno, path);
+  PosixFile file(fd, path);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file.Lock(share);
+  if (file.IsRegular() && ::ftruncate(fd, 0) != 0) ThrowFileError(errno, path);
   return file;
 }
 
@@ -77,6 +100,15 @@ void PosixFile::WriteAll(std::span<const std::uint8_t> bytes) {
 
 void PosixFile::Sync() {
   if (::fsync(fd_) != 0) ThrowFileError(errno, path_);
+}
+
+void PosixFile::Rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) != 0) ThrowFileError(errno, path_);
+}
+
+bool PosixFile::IsRegular() const {
+  struct stat st {};
+  return ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void PosixFile::Close() {

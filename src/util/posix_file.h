@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace util {
 
@@ -17,10 +18,17 @@ class PosixFile {
     None,      // exclusive lock
   };
 
+  // Every path is refused with FileNotFoundError when it holds a U+0000: the
+  // system would name the file by the text before it.
+
   // Opens an existing file for reading; FileNotFoundError when there is none.
   static PosixFile OpenRead(const std::string& path, Share share);
-  // Creates a new file for writing (never an existing one).
+  // Creates a new file for reading and writing (never an existing one).
   static PosixFile CreateNew(const std::string& path, Share share);
+  // Opens a file for writing, creating it when it does not exist and, once
+  // the lock is held, truncating it when it is a regular file. Whatever the
+  // path names (a link, a device) stays what it is.
+  static PosixFile OpenWrite(const std::string& path, Share share);
 
   PosixFile(PosixFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
   PosixFile& operator=(PosixFile&&) = delete;
@@ -33,6 +41,9 @@ class PosixFile {
   void WriteAll(std::span<const std::uint8_t> bytes);
   // Writes the content through to the storage device.
   void Sync();
+  // Back to the first byte, for reading what was written.
+  void Rewind();
+  [[nodiscard]] bool IsRegular() const;
   // Closes now, reporting a failure that a destructor could not.
   void Close();
 
@@ -46,6 +57,9 @@ class PosixFile {
   int fd_;
   std::string path_;
 };
+
+// Whether a path holds a U+0000, which no file name can.
+[[nodiscard]] inline bool HasNul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
 
 // The file layer's error for errno `err` on `path`.
 [[noreturn]] void ThrowFileError(int err, const std::string& path);

@@ -110,8 +110,10 @@ util::Bytes RSAEncrypt::EncryptOperation(std::span<const std::uint8_t> src, cons
   const util::PKeyCtx ctx = CryptCtx(pkey.get(), true);
   const std::size_t block = static_cast<std::size_t>(blockSize);
   const std::size_t cipherSize = static_cast<std::size_t>(EVP_PKEY_get_size(pkey.get()));
+  const std::size_t blocks = src.size() / block + (src.size() % block != 0 ? 1 : 0);
+  util::RequireArrayLength(blocks > util::kMaxArrayLength / cipherSize ? SIZE_MAX : blocks * cipherSize, "source");
   util::Bytes out;
-  out.reserve((src.size() + block - 1) / block * cipherSize);
+  out.reserve(blocks * cipherSize);
   for (std::size_t offset = 0; offset < src.size(); offset += block) {
     const std::size_t len = std::min(block, src.size() - offset);
     std::size_t written = cipherSize;

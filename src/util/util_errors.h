@@ -52,9 +52,19 @@ class FileIOError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A path as messages show it: a U+0000 in it would end the message there.
+inline std::string ShownPath(const std::string& path) {
+  std::string out;
+  for (const char c : path) {
+    if (c == '\0') out += "\\0";
+    else out.push_back(c);
+  }
+  return out;
+}
+
 class FileNotFoundError : public FileIOError {
  public:
-  explicit FileNotFoundError(const std::string& path) : FileIOError("No file at '" + path + "'.") {}
+  explicit FileNotFoundError(const std::string& path) : FileIOError("No file at '" + ShownPath(path) + "'.") {}
 };
 
 }  // namespace util

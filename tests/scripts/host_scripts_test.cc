@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFolders[] = {"script_host", "config", "boot", "scene_bridge", "net", "db", "localization"};
+constexpr const char* kFolders[] = {"script_host", "config", "boot", "scene_bridge", "net", "db", "localization", "util"};
 
 std::vector<std::string> SuiteFiles() {
   std::vector<std::string> out;

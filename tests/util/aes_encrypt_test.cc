@@ -150,4 +150,11 @@ TEST(AESEncrypt, DecryptedTextReplacesBadUtf8) {
   EXPECT_EQ(text, std::string("ok\xEF\xBF\xBD") + std::string(13, '\0'));
 }
 
+TEST(AESEncrypt, AResultLongerThanAByteArrayIsARangeError) {
+  // 2^31-1 bytes pad to 2^31, one more than a byte array can hold.
+  const util_test::UntouchedBytes huge(util::kMaxArrayLength);
+  const AESEncrypt aes = Fixed();
+  EXPECT_THROW((void)aes.Encrypt(huge.Span()), util::ArgumentOutOfRangeError);
+}
+
 }  // namespace

@@ -1,7 +1,14 @@
 // Gzip of byte arrays and files, checked against gzip and python3's gzip.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <functional>
 #include <set>
+#include <thread>
 
 #include "src/util/compress_util.h"
 #include "src/util/gzip_stream.h"
@@ -78,6 +85,45 @@ TEST(CompressUtil, OutputIsBoundedByTheLimit) {
   util::GzipReader reader([&](std::span<const std::uint8_t> p) { seen += p.size(); }, 512, 9999);
   EXPECT_THROW(reader.Write(packed), util::InvalidDataError);
   EXPECT_LE(seen, 9999u);
+}
+
+TEST(CompressUtil, TheStreamingReaderHasNoOutputLimit) {
+  // 33 members of 64 MiB of zeros: more than a byte array could hold.
+  const Bytes member = CompressUtil::Compress(Bytes(std::size_t{64} << 20, 0));
+  std::uint64_t seen = 0;
+  util::GzipReader reader([&](std::span<const std::uint8_t> p) { seen += p.size(); });
+  for (int i = 0; i < 33; ++i) reader.Write(member);
+  reader.Finish();
+  EXPECT_EQ(seen, std::uint64_t{33} << 26);
+}
+
+// Runs `call` in a child process, as the unprivileged user when the test runs
+// as root (who may write anything), and tells how it ended: 0 done, 1 a file
+// error, 2 another error.
+int AsUser(const std::function<void()>& call) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    try {
+      call();
+      ::_exit(0);
+    } catch (const util::FileIOError&) {
+      ::_exit(1);
+    } catch (...) {
+      ::_exit(2);
+    }
+  }
+  int status = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class CompressFileTest : public ::testing::Test {
@@ -165,6 +211,105 @@ TEST_F(CompressFileTest, PathErrors) {
   fs::create_directory(dir_ / "sub");
   EXPECT_THROW(CompressUtil::Compress(source.string(), (dir_ / "sub").string()), util::FileIOError);
   ExpectOnly({"source.txt", "sub"});
+}
+
+TEST_F(CompressFileTest, PathsWithANulNameNoFile) {
+  const fs::path source = Make("source.txt", util_test::ToBytes("abc"));
+  const std::string nul("\0.png", 5);
+  const std::string target = (dir_ / "target.gz").string();
+  for (const bool compress : {true, false}) {
+    const auto run = [compress](const std::string& from, const std::string& to) {
+      if (compress) CompressUtil::Compress(from, to);
+      else CompressUtil::Decompress(from, to);
+    };
+    EXPECT_THROW(run(source.string() + nul, target), util::FileNotFoundError);
+    EXPECT_THROW(run(source.string(), target + nul), util::FileNotFoundError);
+  }
+  try {
+    CompressUtil::Compress(source.string() + nul, target);
+  } catch (const util::FileNotFoundError& e) {
+    EXPECT_EQ(std::string(e.what()), "No file at '" + source.string() + "\\0.png'.");
+  }
+  // Neither the text before the U+0000 nor anything else was written.
+  ExpectOnly({"source.txt"});
+}
+
+// The target ends as opened for writing, created or truncated: whatever its
+// name stands for stays, and only the content changes.
+TEST_F(CompressFileTest, TargetsKeepWhatTheyAre) {
+  const Bytes content = util_test::ToBytes("the new content");
+  const Bytes packed = CompressUtil::Compress(content);
+  const fs::path source = Make("source.txt", content);
+  const Bytes old = util_test::ToBytes("old");
+
+  // A file with a second name: both names see the new content.
+  const fs::path linked = Make("linked.gz", old);
+  fs::create_hard_link(linked, dir_ / "other-name.gz");
+  CompressUtil::Compress(source.string(), linked.string());
+  EXPECT_EQ(util_test::ReadFile(dir_ / "other-name.gz"), packed);
+  EXPECT_EQ(fs::hard_link_count(linked), 2u);
+
+  // A device node stays a device node.
+  fs::path device = "/dev/null";
+  if (::geteuid() == 0) {
+    device = dir_ / "null";
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  }
+  CompressUtil::Compress(source.string(), device.string());
+  EXPECT_TRUE(fs::is_character_file(device));
+
+  // A failure leaves a linked file as it was.
+  const Bytes truncated(packed.begin(), packed.end() - 4);
+  const fs::path bad = Make("bad.gz", truncated);
+  EXPECT_THROW(CompressUtil::Decompress(bad.string(), linked.string()), util::InvalidDataError);
+  EXPECT_EQ(util_test::ReadFile(dir_ / "other-name.gz"), packed);
+  std::set<std::string> names = {"source.txt", "linked.gz", "other-name.gz", "bad.gz"};
+  if (device.parent_path() == dir_.Path()) names.insert("null");
+  ExpectOnly(names);
+}
+
+TEST_F(CompressFileTest, TargetsTheUserMayOrMayNotWrite) {
+  // The unprivileged user must reach the files.
+  fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const Bytes content = util_test::ToBytes("the new content");
+  const Bytes packed = CompressUtil::Compress(content);
+  const fs::path source = Make("source.txt", content);
+  fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+  const Bytes old = util_test::ToBytes("old");
+  const auto compress = [&](const fs::path& target) {
+    return AsUser([&] { CompressUtil::Compress(source.string(), target.string()); });
+  };
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms writable = readOnly | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+  // A read-only target is refused and keeps its content.
+  const fs::path locked = Make("read-only.gz", old);
+  fs::permissions(locked, readOnly);
+  EXPECT_EQ(compress(locked), 1);
+  EXPECT_EQ(util_test::ReadFile(locked), old);
+
+  // A writable target in a folder the user may not write is written in place.
+  fs::create_directory(dir_ / "closed");
+  const fs::path inClosed = dir_ / "closed" / "target.gz";
+  util_test::WriteFile(inClosed, old);
+  fs::permissions(inClosed, writable);
+  fs::permissions(dir_ / "closed", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(compress(inClosed), 0);
+  EXPECT_EQ(util_test::ReadFile(inClosed), packed);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "closed"), fs::directory_iterator()), 1);
+
+  // A writable target that another user owns keeps its owner.
+  if (::geteuid() == 0) {
+    const fs::path shared = Make("shared.gz", old);
+    fs::permissions(shared, writable);
+    EXPECT_EQ(compress(shared), 0);
+    EXPECT_EQ(util_test::ReadFile(shared), packed);
+    struct stat st {};
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+  }
 }
 
 }  // namespace

@@ -135,6 +135,11 @@ TEST_F(HashFileTest, NoFileGivesAnEmptyTextAndCreatesNothing) {
     EXPECT_EQ(HashMd5::Crc32File(name), "");
   }
   EXPECT_FALSE(std::filesystem::exists(missing));
+  // A U+0000 ends a name for the system: the file named by the text before it is not hashed.
+  const std::string cut = Make("cut", util_test::ToBytes("abc")) + std::string("\0.png", 5);
+  EXPECT_EQ(HashMd5::MD5File(cut), "");
+  EXPECT_EQ(HashMd5::SHA1File(cut, true), "");
+  EXPECT_EQ(HashMd5::Crc32File(cut), "");
 }
 
 TEST_F(HashFileTest, SafeModeRefusesAFileHeldExclusively) {

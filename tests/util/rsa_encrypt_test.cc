@@ -106,6 +106,13 @@ TEST_F(RSAEncryptTest, EncryptsInBlocksThatDecryptBack) {
   EXPECT_EQ(rsa.Decrypt(second), text);
 }
 
+TEST_F(RSAEncryptTest, AResultLongerThanAByteArrayIsARangeError) {
+  // 117-byte blocks become 128 bytes each: 2^24 blocks would be 2^31 bytes.
+  const std::size_t blocks = util::kMaxArrayLength / 128 + 1;
+  const util_test::UntouchedBytes huge((blocks - 1) * 117 + 1);
+  EXPECT_THROW((void)Keyed().Encrypt(huge.Span()), util::ArgumentOutOfRangeError);
+}
+
 TEST_F(RSAEncryptTest, SignaturesVerifyAndForgeriesDoNot) {
   const RSAEncrypt rsa = Keyed();
   const Bytes data = util_test::RandomBytes(300);

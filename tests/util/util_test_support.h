@@ -3,6 +3,7 @@
 // temporary directory, files, and running the reference command-line tools.
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,5 +95,23 @@ inline bool HaveTool(const std::string& name) {
 }
 
 inline std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+// `n` readable zero bytes that take no memory until read: an input as long
+// as the largest byte array, for calls that must refuse it before reading.
+class UntouchedBytes {
+ public:
+  explicit UntouchedBytes(std::size_t n) : size_(n) {
+    data_ = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (data_ == MAP_FAILED) throw std::runtime_error("mmap failed");
+  }
+  ~UntouchedBytes() { ::munmap(data_, size_); }
+  UntouchedBytes(const UntouchedBytes&) = delete;
+  UntouchedBytes& operator=(const UntouchedBytes&) = delete;
+  [[nodiscard]] std::span<const std::uint8_t> Span() const { return {static_cast<const std::uint8_t*>(data_), size_}; }
+
+ private:
+  void* data_;
+  std::size_t size_;
+};
 
 }  // namespace util_test
