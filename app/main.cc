@@ -64,8 +64,18 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"info", "warning", "error"}))
       ->capture_default_str();
   app.add_flag("--skip-intro", skipIntro, "Skip the intro video and the advisory panel (Onload.Skip in both phases)");
+  JsManager::DebugOptions debug;
+  app.add_option("--debug-port", debug.port,
+                 "Serve the script debugger (DevTools protocol) on 127.0.0.1 at this port; -1: none. Attach with "
+                 "Chrome (chrome://inspect, Configure: 127.0.0.1:PORT) or VS Code (a \"node\" attach "
+                 "configuration with \"port\": PORT)")
+      ->check(CLI::Range(-1, 65535))
+      ->capture_default_str();
+  app.add_flag("--debug-wait", debug.wait,
+               "With --debug-port: wait for a debugger to attach and resume before the update script runs");
   app.set_version_flag("--version", HOST_VERSION);
   CLI11_PARSE(app, argc, argv);
+  JsManager::SetDebugOptions(debug);
 
   std::optional<std::string> failure;
   try {

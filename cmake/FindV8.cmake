@@ -34,19 +34,30 @@ if(V8_INCLUDE_DIR)
   set(V8_VERSION "${_v8_major}.${_v8_minor}")
 endif()
 
+# V8's inspector headers: Debian's libnode-dev leaves them out, so
+# scripts/setup.sh takes them from the source package of the same release.
+unset(V8_INSPECTOR_INCLUDE_DIR CACHE)
+set(V8_INSPECTOR_INCLUDE_DIR "")
+foreach(_dir "${PROJECT_SOURCE_DIR}/.deps/v8-inspector/include" "${V8_INCLUDE_DIR}")
+  if(_dir AND EXISTS "${_dir}/v8-inspector.h" AND EXISTS "${_dir}/v8-inspector-protocol.h")
+    set(V8_INSPECTOR_INCLUDE_DIR "${_dir}")
+    break()
+  endif()
+endforeach()
+
 include(FindPackageHandleStandardArgs)
 find_package_handle_standard_args(V8
-  REQUIRED_VARS V8_LIBRARY V8_INCLUDE_DIR
+  REQUIRED_VARS V8_LIBRARY V8_INCLUDE_DIR V8_INSPECTOR_INCLUDE_DIR
   VERSION_VAR V8_VERSION
-  FAIL_MESSAGE "V8 (libnode 18 from Debian) not found: run scripts/setup.sh")
+  FAIL_MESSAGE "V8 (libnode 18 from Debian) or its inspector headers not found: run scripts/setup.sh")
 
 if(V8_FOUND AND NOT TARGET V8::V8)
   add_library(V8::V8 SHARED IMPORTED)
   set_target_properties(V8::V8 PROPERTIES
     IMPORTED_LOCATION "${V8_LIBRARY}"
-    INTERFACE_INCLUDE_DIRECTORIES "${V8_INCLUDE_DIR}"
+    INTERFACE_INCLUDE_DIRECTORIES "${V8_INCLUDE_DIR};${V8_INSPECTOR_INCLUDE_DIR}"
     # V8 headers are not ours: keep their warnings out of -Werror.
-    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${V8_INCLUDE_DIR}"
+    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${V8_INCLUDE_DIR};${V8_INSPECTOR_INCLUDE_DIR}"
     # Debian's libnode is built without pointer compression or the sandbox.
     INTERFACE_COMPILE_DEFINITIONS "V8_DEPRECATION_WARNINGS=0")
   get_filename_component(_v8_libdir "${V8_LIBRARY}" DIRECTORY)

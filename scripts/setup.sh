@@ -62,4 +62,6 @@ if [ "$v8_from_system" -eq 0 ] && [ ! -f "$deps/usr/include/node/v8.h" ]; then
   fi
 fi
 
+"$here/scripts/inspector_headers.sh"
+
 echo "setup: done"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/script/log_sink.h"
 
@@ -12,6 +13,11 @@ struct EnvOptions {
   std::function<double()> clock;
   // Unset: StderrLogSink().
   LogSink log;
+  // The name a debugger shows for the environment.
+  std::string name = "script environment";
+  // With a debugger port: creation returns only once a debugger has attached
+  // and let the scripts run, so their first lines can be debugged.
+  bool waitForDebugger = false;
 };
 
 }  // namespace script

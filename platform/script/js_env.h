@@ -29,11 +29,15 @@
 namespace script {
 
 class EnvState;
+class Debugger;
+class DebuggerInbox;
 
 class JsEnv : public std::enable_shared_from_this<JsEnv> {
  public:
-  // debugPort -1 opens no debugger. This build has no script debugger: any
-  // other port logs a warning and the environment runs without one.
+  // debugPort -1 opens no debugger; any other port serves the script
+  // debugger (the DevTools protocol) on 127.0.0.1 at that port (0: a free
+  // one). A port that cannot be opened is logged and the environment runs
+  // without a debugger.
   JsEnv(std::shared_ptr<ILoader> loader, std::int32_t debugPort = -1, EnvOptions options = {});
   ~JsEnv();
   JsEnv(const JsEnv&) = delete;
@@ -74,17 +78,25 @@ class JsEnv : public std::enable_shared_from_this<JsEnv> {
 
   [[nodiscard]] const std::shared_ptr<ILoader>& loader() const { return loader_; }
   [[nodiscard]] std::thread::id thread() const { return thread_; }
+  // The debugger's WebSocket address (ws://127.0.0.1:<port>/<id>), or empty
+  // when the environment has none.
+  [[nodiscard]] std::string DebuggerUrl() const;
   // For the binding layer; only on the environment's thread.
   [[nodiscard]] EnvState& state();
 
  private:
   void CheckThread() const;
+  void OpenDebugger(std::int32_t port, const std::string& title, bool wait);
+  void CloseDebugger();
   template <class F>
   decltype(auto) InScope(F&& body);
 
   std::shared_ptr<ILoader> loader_;
   std::thread::id thread_;
+  // Outlives the isolate: an interrupt requested for it may still be pending.
+  std::shared_ptr<DebuggerInbox> debuggerInbox_;
   std::unique_ptr<EnvState> state_;
+  std::unique_ptr<Debugger> debugger_;
 };
 
 template <class F>

@@ -31,6 +31,9 @@ void JsManager::Awake() {
     else if (level == script::LogLevel::Error) engine::Debug::LogError(message);
     else engine::Debug::Log(message);
   };
+  options.name = "main";
+  debugPort = debugOptions_.port;
+  options.waitForDebugger = debugOptions_.wait;
   env_ = std::make_shared<script::JsEnv>(loader_, debugPort, std::move(options));
   AutoUsing(*env_);
 }

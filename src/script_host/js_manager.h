@@ -26,6 +26,13 @@ struct JsManagerLoaders {
   using FileLoader = js_manager_nested::FileLoader;
 };
 
+// The debugger of the main environment, as the client's options set it
+// before any host is created (port -1: none).
+struct JsManagerDebugOptions {
+  std::int32_t port = HOST_DEBUG_PORT;
+  bool wait = false;  // creation waits for a debugger to attach
+};
+
 class JsManager : public SingletonMono<JsManager>, public JsManagerLoaders {
  public:
   // Index of the default module loader: every loader added later with a
@@ -36,6 +43,9 @@ class JsManager : public SingletonMono<JsManager>, public JsManagerLoaders {
   [[nodiscard]] const std::shared_ptr<script::JsEnv>& JsEnv() const { return env_; }
   // Set first during creation; absent after disposal.
   [[nodiscard]] const std::shared_ptr<PackageLoader>& Loader() const { return loader_; }
+
+  using DebugOptions = JsManagerDebugOptions;
+  static void SetDebugOptions(DebugOptions options) { debugOptions_ = options; }
 
   // A slot scripts may keep a loader in; the host never reads it.
   static inline std::shared_ptr<script::ILoader> DefaultLoader;
@@ -60,6 +70,7 @@ class JsManager : public SingletonMono<JsManager>, public JsManagerLoaders {
   // loaded code modules; nothing when no module has them.
   static void AutoUsing(script::JsEnv& env);
 
+  static inline DebugOptions debugOptions_;
   std::int32_t debugPort = HOST_DEBUG_PORT;
   std::shared_ptr<script::JsEnv> env_;
   std::shared_ptr<PackageLoader> loader_;

@@ -45,17 +45,6 @@ TEST(JsEnvCreation, FailsWhenABootstrapModuleIsMissingOrFails) {
   }
 }
 
-TEST(JsEnvCreation, DebuggerPortOtherThanMinusOneOnlyWarns) {
-  Fixture f;
-  auto quiet = f.Make(-1);
-  EXPECT_TRUE(f.log.entries().empty());
-  auto env = f.Make(9090);
-  EXPECT_TRUE(f.log.Contains(script::LogLevel::Warning, "no script debugger"));
-  env->Eval("1 + 1");
-  env->Dispose();
-  quiet->Dispose();
-}
-
 TEST(JsEnvEval, RunsAtOnceAsAClassicScriptWithThisAsTheGlobal) {
   Fixture f;
   auto env = f.Make();
