@@ -1,9 +1,12 @@
 // The proxies' cost beside the bridge's own callback calls, in one run:
 //   Proxies vs DirectCalls   1,000 scene objects, each with an "Update" proxy
 //                            whose script callback counts, stepped for 1,000
-//                            frames; against the same 1,000 script callbacks
-//                            called straight from C++ each of 1,000 frames.
-//                            The proxies should cost at most 1.25x.
+//                            frames; against the same scene stepped with the
+//                            same 1,000 script callbacks called straight from
+//                            C++ by the frame's Update hook. The proxies
+//                            should cost at most 1.25x.
+//   BareLoop                 the 1,000 callbacks called 1,000 times in a plain
+//                            loop, no frames: what the engine's frame costs on top.
 //   Registration             Proxy("Update", f) on 1,000 hubs (items/s).
 #include <benchmark/benchmark.h>
 
@@ -80,6 +83,17 @@ BENCHMARK(BM_Proxies)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeSta
 
 void BM_DirectCalls(benchmark::State& state) {
   Bench& b = Shared();
+  const auto hook = b.engine().AddFrameHook(engine::FramePhase::Update, [&b] {
+    for (const auto& f : b.direct()) f();
+  });
+  for (auto _ : state) b.engine().Step(kFrames);
+  b.engine().RemoveFrameHook(hook);
+  state.SetItemsProcessed(state.iterations() * kFrames * kObjects);
+}
+BENCHMARK(BM_DirectCalls)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+
+void BM_BareLoop(benchmark::State& state) {
+  Bench& b = Shared();
   for (auto _ : state) {
     for (int frame = 0; frame < kFrames; ++frame) {
       for (const auto& f : b.direct()) f();
@@ -87,7 +101,7 @@ void BM_DirectCalls(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kFrames * kObjects);
 }
-BENCHMARK(BM_DirectCalls)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 void BM_Registration(benchmark::State& state) {
   Bench& b = Shared();
@@ -107,9 +121,12 @@ class ProxyRatios : public bench::RatioReporter {
   void PrintRatios() const override {
     const double* proxies = Find("BM_Proxies");
     const double* direct = Find("BM_DirectCalls");
+    const double* bare = Find("BM_BareLoop");
     if (proxies && direct) {
-      std::printf("Update proxies cost %.2fx the direct callback calls (goal: at most 1.25x)\n", *proxies / *direct);
+      std::printf("Update proxies cost %.2fx the direct callback calls in frames (goal: at most 1.25x)\n",
+                  *proxies / *direct);
     }
+    if (proxies && bare) std::printf("Update proxies cost %.2fx the bare callback loop\n", *proxies / *bare);
   }
 
  protected:

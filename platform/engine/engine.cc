@@ -58,6 +58,7 @@ Engine::~Engine() {
   // OnDisable/OnDestroy can use it.
   DestroyAllObjects(false);
   objects_.clear();
+  frame_components_.clear();
   destroy_queue_.clear();
   dirty_graphics_.clear();
   loading_components_.clear();

@@ -183,9 +183,11 @@ class Engine {
 
   void RequireMainThread(const char* what) const;
   void RunFrame(std::int64_t delta_ns);
-  void StartPass();
+  // Starts what is due and returns the snapshot it went through, which the
+  // passes up to the next Start pass reuse.
+  const std::vector<std::shared_ptr<Component>>& StartPass();
   template <class F>
-  void ComponentPass(const char* hook, F&& fn);
+  void ComponentPass(const std::vector<std::shared_ptr<Component>>& components, const char* hook, F&& fn);
   void RunHooks(FramePhase phase);
   void RebuildGraphics();
   void EndOfFrameDestruction();
@@ -238,6 +240,7 @@ class Engine {
   bool in_frame_ = false;
 
   std::vector<std::shared_ptr<GameObject>> objects_;    // live, creation order
+  std::vector<std::shared_ptr<Component>> frame_components_;  // the last Start pass's snapshot
   std::vector<std::shared_ptr<Object>> destroy_queue_;  // requested, in order
   std::vector<std::weak_ptr<Graphic>> dirty_graphics_;
   int loading_depth_ = 0;                               // > 0: a scene is being built

@@ -71,11 +71,13 @@ void Engine::RunFrame(std::int64_t delta_ns) {
 
   log_.DeliverQueued();
   if (scenes_.HasPendingLoad()) scenes_.ApplyPendingLoad();
-  StartPass();
+  // One snapshot per part of the frame: a component added after a Start
+  // pass is not started, so no later pass of that part would run it.
+  const auto& started = StartPass();
 
   while (fixed_time_ns_ + fixed_delta_ns_ <= time_ns_) {
     fixed_time_ns_ += fixed_delta_ns_;
-    ComponentPass("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+    ComponentPass(started, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
     RunHooks(FramePhase::FixedStep);
     physics_.Step();
     routines_.RunFixedPass();
@@ -83,14 +85,15 @@ void Engine::RunFrame(std::int64_t delta_ns) {
 
   events_.ProcessInjected();
   StartPass();
-  ComponentPass("Update", [](Component& c) { c.Update(); });
+  ComponentPass(started, "Update", [](Component& c) { c.Update(); });
   RunHooks(FramePhase::Update);
   routines_.RunPass();
   RunHooks(FramePhase::Tweens);
-  ComponentPass("LateUpdate", [](Component& c) { c.LateUpdate(); });
+  ComponentPass(started, "LateUpdate", [](Component& c) { c.LateUpdate(); });
   RunHooks(FramePhase::LateUpdate);
   RebuildGraphics();
-  for (int pass = 0; pass < gui_passes_; ++pass) ComponentPass("OnGUI", [](Component& c) { c.OnGUI(); });
+  for (int pass = 0; pass < gui_passes_; ++pass) ComponentPass(started, "OnGUI", [](Component& c) { c.OnGUI(); });
+  frame_components_.clear();  // what the frame destroys goes now, not a frame later
   routines_.RunEndOfFramePass();
   EndOfFrameDestruction();
   if (scenes_.HasPendingLoad()) scenes_.ApplyPendingLoad();
@@ -105,21 +108,26 @@ std::vector<std::shared_ptr<Component>> Engine::SnapshotComponents() const {
   return out;
 }
 
-bool Engine::Eligible(const Component& c) { return c.IsAlive() && c.started_ && c.enable_delivered_; }
+inline bool Engine::Eligible(const Component& c) { return c.IsAlive() && c.started_ && c.enable_delivered_; }
 
 template <class F>
-void Engine::ComponentPass(const char* hook, F&& fn) {
-  for (const auto& c : SnapshotComponents()) {
+void Engine::ComponentPass(const std::vector<std::shared_ptr<Component>>& components, const char* hook, F&& fn) {
+  for (const auto& c : components) {
     if (Eligible(*c)) InvokeGuarded(*c, hook, [&] { fn(*c); });
   }
 }
 
-void Engine::StartPass() {
-  for (const auto& c : SnapshotComponents()) {
+const std::vector<std::shared_ptr<Component>>& Engine::StartPass() {
+  frame_components_.clear();  // keeps its capacity from frame to frame
+  for (const auto& go : objects_) {
+    if (go->IsAlive()) frame_components_.insert(frame_components_.end(), go->components_.begin(), go->components_.end());
+  }
+  for (const auto& c : frame_components_) {
     if (!c->IsAlive() || !c->enable_delivered_ || c->started_) continue;
     c->started_ = true;
     InvokeGuarded(*c, "Start", [&] { c->Start(); });
   }
+  return frame_components_;
 }
 
 void Engine::EndOfFrameDestruction() {
