@@ -44,6 +44,7 @@ module.exports = {
     speed.value = 'changed';
     assert.equal(props.Pairs[0].value, 'changed');
     assert.equal(child.GetComponent(JsPropertys).Pairs.Length, 0);
+    assert.equal(child.AddComponent(JsPropertys), null);  // one per object
     assert.throws(() => new JsPropertys.ResultPair(), 'invalid arguments to JsPropertys.ResultPair constructor');
   },
 
