@@ -15,6 +15,7 @@
 namespace engine {
 
 std::atomic<Engine*> Engine::current_{nullptr};
+std::shared_mutex Engine::current_guard_;
 
 namespace {
 std::int64_t ToNanoseconds(double seconds, const char* what) {
@@ -54,6 +55,16 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
+  for (auto it = shutdown_hooks_.rbegin(); it != shutdown_hooks_.rend(); ++it) {
+    try {
+      (*it)();
+    } catch (const std::exception& e) {
+      log_.Exception(e.what(), "shutdown hook");
+    } catch (...) {
+      log_.Exception("unknown exception", "shutdown hook");
+    }
+  }
+  shutdown_hooks_.clear();
   // Objects go first, while this engine is still the current one, so their
   // OnDisable/OnDestroy can use it.
   DestroyAllObjects(false);
@@ -64,6 +75,8 @@ Engine::~Engine() {
   loading_components_.clear();
   for (auto it = service_order_.rbegin(); it != service_order_.rend(); ++it) services_.erase(*it);
   hooks_.clear();
+  // Any thread still writing to this engine's log finishes first.
+  std::unique_lock lock(current_guard_);
   current_.store(nullptr);
 }
 
@@ -128,6 +141,11 @@ Engine::HookId Engine::AddFrameHook(FramePhase phase, std::function<void()> hook
   return id;
 }
 
+void Engine::AddShutdownHook(std::function<void()> hook) {
+  RequireMainThread("AddShutdownHook");
+  shutdown_hooks_.push_back(std::move(hook));
+}
+
 void Engine::RemoveFrameHook(HookId id) {
   std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
 }
@@ -167,7 +185,7 @@ void Engine::RebuildGraphics() {
 }
 
 void Application::Quit() {
-  if (Engine* e = Engine::Current()) e->Quit();
+  Engine::WithCurrent([](Engine& e) { e.Quit(); });
 }
 
 std::string Application::Version() { return Engine::Get().Version(); }

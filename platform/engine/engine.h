@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <typeindex>
@@ -89,6 +90,11 @@ class Engine {
 
   // The live engine, or null. Any thread.
   static Engine* Current() noexcept;
+  // Calls fn(engine) with the live engine, which cannot finish ending until
+  // fn returns; false, without calling, when none is alive. Any thread; fn
+  // must not wait for the main thread.
+  template <class F>
+  static bool WithCurrent(F&& fn);
   // The live engine; throws std::logic_error when there is none.
   static Engine& Get();
   [[nodiscard]] bool IsMainThread() const noexcept { return std::this_thread::get_id() == main_thread_; }
@@ -139,6 +145,11 @@ class Engine {
   using HookId = std::uint64_t;
   HookId AddFrameHook(FramePhase phase, std::function<void()> hook);
   void RemoveFrameHook(HookId id);
+  // Runs `hook` once when the engine begins to end, before any of its
+  // objects goes (the latest added first): a service with threads of its own
+  // stops them there, while everything they may call is still whole. Main
+  // thread.
+  void AddShutdownHook(std::function<void()> hook);
 
   // --- Objects ---
   // A new active object in the active scene (or under `parent`).
@@ -215,6 +226,8 @@ class Engine {
   std::vector<std::shared_ptr<T>> FindAll(bool first_only) const;
 
   static std::atomic<Engine*> current_;
+  // Held shared by WithCurrent, exclusively while the engine withdraws.
+  static std::shared_mutex current_guard_;
 
   EngineOptions options_;
   const std::thread::id main_thread_;
@@ -253,6 +266,7 @@ class Engine {
   };
   std::vector<Hook> hooks_;
   HookId next_hook_id_ = 1;
+  std::vector<std::function<void()>> shutdown_hooks_;
 
   std::map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::type_index> service_order_;
@@ -277,6 +291,15 @@ T& Engine::Service() {
     service_order_.push_back(key);
   }
   return *static_cast<T*>(it->second.get());
+}
+
+template <class F>
+bool Engine::WithCurrent(F&& fn) {
+  std::shared_lock lock(current_guard_);
+  Engine* e = current_.load();
+  if (!e) return false;
+  fn(*e);
+  return true;
 }
 
 template <class F>

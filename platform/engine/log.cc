@@ -111,9 +111,9 @@ void Logger::DeliverQueued() {
 }
 
 void Debug::Write(LogType type, const std::string& condition, const std::string& stackTrace) {
-  if (Engine* e = Engine::Current()) {
-    e->Log().Write(type, condition, stackTrace);
-  } else {
+  // The engine may be ending on another thread; WithCurrent keeps its log
+  // whole for this write.
+  if (!Engine::WithCurrent([&](Engine& e) { e.Log().Write(type, condition, stackTrace); })) {
     std::string line = std::string("[") + LogTypeName(type) + "] " + condition + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
   }

@@ -11,7 +11,8 @@
 // whose delivery had begun on another thread.
 //
 // Debug::Log* reach the current engine's log from any thread (stderr only when
-// no engine is alive); threads that log must end before the engine is destroyed.
+// no engine is alive), also while the engine ends on another thread: the
+// engine withdraws only once writes under way are done.
 
 #include <atomic>
 #include <cstdint>

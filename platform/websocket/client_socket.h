@@ -5,7 +5,8 @@
 // Events are raised on an I/O thread, one at a time per socket: open once,
 // then messages, then exactly one close; an error event comes just before the
 // close when the connection failed. After the close event the hooks are
-// released, so whatever they hold is freed.
+// released, so whatever they hold is freed. IoRuntime::Shutdown ends every
+// socket still open.
 
 #include <atomic>
 #include <cstdint>
@@ -60,6 +61,13 @@ class ClientSocket {
   [[nodiscard]] ReadyState State() const { return state_.load(std::memory_order_acquire); }
 
  protected:
+  friend class IoRuntime;
+  // Drops the connection at once: the close event follows with 1006. For
+  // the runtime's shutdown, when a close handshake took too long.
+  virtual void Abort() = 0;
+  // Tells the runtime that this socket has raised its close event.
+  static void ReportFinished();
+
   ClientSocket(Url url, ClientOptions options) : url_(std::move(url)), options_(std::move(options)) {}
 
   Url url_;

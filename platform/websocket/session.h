@@ -78,6 +78,11 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
     asio::post(strand_, [self = Self()] { self->RequestClose(); });
   }
 
+ protected:
+  void Abort() override {
+    asio::post(strand_, [self = Self()] { self->Finish(kCloseAbnormal, ""); });
+  }
+
  private:
   struct Outgoing {
     enum Kind { kText, kBinary, kClose } kind;
@@ -270,6 +275,7 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
     outbox_.erase(outbox_.begin() + keep, outbox_.end());
     Raise(hooks_.on_close, code, std::move(reason));
     hooks_ = Hooks{};
+    ReportFinished();
   }
 
   // --- deadlines -----------------------------------------------------------

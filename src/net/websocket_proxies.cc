@@ -1,8 +1,10 @@
 #include "src/net/websocket_proxies.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/engine/engine.h"
+#include "platform/websocket/io_runtime.h"
 #include "src/net/socket_event_records.h"
 
 SharedSlot<std::shared_ptr<WebSocket::WebSocketProxies::EventQueue>> WebSocket::WebSocketProxies::Instance;
@@ -29,6 +31,7 @@ bool WebSocket::WebSocketProxies::EventQueue::OwnerAlive() {
 
 bool WebSocket::WebSocketProxies::EventQueue::Append(std::unique_ptr<IHandle>& record) {
   std::lock_guard guard(lock);
+  if (stopped) return true;
   if (!owner || !owner->IsAlive()) return false;
   records.push_back(std::move(record));
   count.store(records.size(), std::memory_order_release);
@@ -45,12 +48,40 @@ std::shared_ptr<WebSocket::WebSocketProxies::EventQueue> WebSocket::WebSocketPro
   return queue && queue->OwnerAlive() ? queue : nullptr;
 }
 
+namespace {
+
+// How long the peers of the sockets still open at shutdown get to answer
+// their close; the rest are dropped.
+constexpr std::chrono::seconds kShutdownGrace{2};
+
+// One per engine: the network ends before the engine's objects do.
+struct NetworkShutdown {
+  explicit NetworkShutdown(engine::Engine& host) {
+    host.AddShutdownHook([] { WebSocket::WebSocketProxies::Shutdown(); });
+  }
+};
+
+}  // namespace
+
+void WebSocket::WebSocketProxies::Shutdown() {
+  std::deque<std::unique_ptr<IHandle>> dropped;  // released unlocked, after the swap
+  if (auto queue = Instance.Load()) {
+    std::lock_guard guard(queue->lock);
+    queue->stopped = true;
+    dropped.swap(queue->records);
+    queue->count.store(0, std::memory_order_release);
+  }
+  dropped.clear();
+  websocket::IoRuntime::Get().Shutdown(kShutdownGrace);
+}
+
 void WebSocket::WebSocketProxies::Create() {
   if (LiveQueue()) return;
   if (std::this_thread::get_id() != MainThreadId.load(std::memory_order_acquire)) {
     throw std::runtime_error("only accessed on the main thread");
   }
   engine::Engine& host = engine::Engine::Get();
+  host.Service<NetworkShutdown>();
   auto object = host.CreateGameObject("WebSocketProxies");
   engine::Engine::DontDestroyOnLoad(object);
   auto pump = object->AddComponent<WebSocketProxies>();

@@ -52,6 +52,12 @@ class WebSocket::WebSocketProxies final : public engine::Component {
   static void Create();
   // Records the calling thread as the main thread, once per process.
   static void RecordMainThread();
+  // Ends the network in order, as the engine begins to end: the pump stops
+  // taking records and drops those waiting, every socket still open is
+  // closed (the peer sees a close handshake), and the library's threads are
+  // stopped and joined, so no socket event runs once the engine's objects
+  // go. Every wrapper is then free of its sockets' hooks. Main thread.
+  static void Shutdown();
 
   // Enqueue one record; called by the socket hooks on the library's threads.
   static void OnOpen(std::shared_ptr<WebSocket> webSocket, SocketPtr sender);
@@ -74,12 +80,14 @@ class WebSocket::WebSocketProxies final : public engine::Component {
   struct EventQueue {
     explicit EventQueue(WebSocketProxies* pump);
     ~EventQueue();
-    // Appends when the pump is live; false when it is gone.
+    // Appends when the pump is live; false when it is gone. After Shutdown
+    // the record is left to the caller, to be dropped.
     bool Append(std::unique_ptr<IHandle>& record);
     // Whether the pump is live; safe from any thread.
     bool OwnerAlive();
 
     ReentrantMonitor lock;
+    bool stopped = false;  // under `lock`: the network has shut down; records are dropped
     std::deque<std::unique_ptr<IHandle>> records;
     std::atomic<std::size_t> count{0};  // read without the lock by the step check
     WebSocketProxies* owner;            // under `lock`; cleared when the component goes

@@ -1,8 +1,10 @@
 // The engine log: type codes, stderr, and delivery to threaded and
 // main-thread listeners across threads.
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,34 @@ TEST(Log, AThrowingListenerDoesNotStopTheOthersAndRemovedListenersStop) {
   const auto err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(after, 2);
   EXPECT_NE(err.find("log listener failed: listener broke"), std::string::npos);
+}
+
+TEST(Log, ThreadsMayKeepLoggingWhileTheEngineEnds) {
+  // Each message reaches the ending engine's log whole, or stderr once the
+  // engine has gone; never a log being destroyed.
+  std::atomic<bool> stop{false};
+  std::atomic<int> written{0};
+  std::vector<std::thread> writers;
+  testing::internal::CaptureStderr();
+  {
+    auto e = std::make_unique<Engine>();
+    e->Log().SetStderrLevel(LogType::Error);
+    e->Log().AddThreadedListener([](const std::string& c, const std::string&, LogType) { EXPECT_EQ(c, "tick"); });
+    for (int i = 0; i < 4; ++i) {
+      writers.emplace_back([&] {
+        while (!stop.load()) {
+          engine::Debug::Log("tick");
+          written.fetch_add(1);
+        }
+      });
+    }
+    while (written.load() < 1000) std::this_thread::yield();
+    e.reset();
+  }
+  stop = true;
+  for (auto& t : writers) t.join();
+  const auto err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("[error]"), std::string::npos);
 }
 
 TEST(Log, WithoutAnEngineMessagesGoToStderrOnly) {

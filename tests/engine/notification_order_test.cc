@@ -1,6 +1,8 @@
 // Order of component notifications within and across frames.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/transform.h"
 #include "tests/engine/test_support.h"
@@ -24,6 +26,22 @@ TEST(NotificationOrder, AwakeAndEnableInsideAddThenStartBeforeFirstFrame) {
   EXPECT_EQ(j.Take(), (Lines{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate", "A.OnGUI"}));
   e.Step();
   EXPECT_EQ(j.Take(), (Lines{"A.FixedUpdate", "A.Update", "A.LateUpdate", "A.OnGUI"}));
+}
+
+TEST(NotificationOrder, ShutdownHooksRunLatestFirstBeforeAnyObjectGoes) {
+  Journal j;
+  {
+    Engine e;
+    AddRecorder(e.CreateGameObject("A"), j, "A");
+    e.Step();
+    e.AddShutdownHook([&] { j.Add("first hook"); });
+    e.AddShutdownHook([&] {
+      j.Add("second hook");
+      throw std::runtime_error("a hook that fails does not stop the others");
+    });
+    j.Take();
+  }
+  EXPECT_EQ(j.Take(), (Lines{"second hook", "first hook", "A.OnDisable", "A.OnDestroy"}));
 }
 
 TEST(NotificationOrder, FixedStepsPerFrameFollowTheClock) {

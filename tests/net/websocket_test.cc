@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/websocket/io_runtime.h"
 #include "src/net/websocket_proxies.h"
 #include "tests/net/test_certs.h"
 #include "tests/net/test_server.h"
@@ -371,6 +372,56 @@ TEST_F(WebSocketTest, WssToASelfSignedServerIsRefused) {
   EXPECT_NE(events_[0].find("certificate verify failed (self-signed certificate)"), std::string::npos) << events_[0];
   EXPECT_EQ(events_[1], "closed:1006:");
   EXPECT_TRUE(tls.Messages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The engine ending with sockets open: the network shuts down first.
+TEST(NetworkShutdown, EndingTheEngineClosesEverySocketAndFreesEveryWrapper) {
+  constexpr int kSockets = 50;
+  net_test::TestServer server;
+  std::vector<std::weak_ptr<WebSocket>> wrappers;
+  std::mutex log_mutex;
+  Strings logged;
+  int opened = 0;
+  int notified = 0;
+  {
+    engine::Engine engine;
+    engine.Log().AddThreadedListener([&](const std::string& condition, const std::string&, engine::LogType type) {
+      std::lock_guard lock(log_mutex);
+      if (type != engine::LogType::Log) logged.push_back(condition);
+    });
+    std::vector<std::shared_ptr<WebSocket>> held;
+    // One more socket whose peer stops reading: its close is never
+    // answered, so the shutdown drops it after the grace period.
+    for (int i = 0; i < kSockets + 1; ++i) {
+      auto ws = std::make_shared<WebSocket>();
+      ws->onOpen.Add([&] { ++opened; });
+      ws->onClosed.Add([&](std::uint16_t, const std::optional<std::string>&) { ++notified; });
+      ws->onError.Add([&](const std::string&) { ++notified; });
+      ws->Connect(server.Url());
+      wrappers.push_back(ws);
+      held.push_back(std::move(ws));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (opened < kSockets + 1 && std::chrono::steady_clock::now() < deadline) {
+      engine.Step(1);
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(opened, kSockets + 1);
+    held.back()->Send(std::string("mute"));
+    ASSERT_TRUE(server.WaitForMessages(1));
+    held.clear();  // as when the scripts that held them are gone
+  }
+  EXPECT_FALSE(websocket::IoRuntime::Get().Running()) << "the I/O threads outlived the engine";
+  for (const auto& weak : wrappers) EXPECT_TRUE(weak.expired()) << "a wrapper was kept alive by its socket's hooks";
+  ASSERT_TRUE(server.WaitForCloses(kSockets));
+  for (const auto& close : server.Closes()) EXPECT_FALSE(close.has_code) << "not the empty close frame";
+  EXPECT_EQ(notified, 0) << "nothing is delivered once the engine ends";
+  std::lock_guard lock(log_mutex);
+  EXPECT_EQ(logged, Strings{});
 }
 
 }  // namespace
