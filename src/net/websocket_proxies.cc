@@ -15,7 +15,7 @@ WebSocket::WebSocketProxies::WebSocketProxies() : eventData(std::make_shared<Eve
 WebSocket::WebSocketProxies::~WebSocketProxies() {
   // Records still queued are lost with the pump; they are released unlocked.
   std::deque<std::unique_ptr<IHandle>> lost;
-  std::lock_guard lock(eventData->lock);
+  std::lock_guard lock(eventData->records_lock);
   eventData->owner = nullptr;
   lost.swap(eventData->records);
   eventData->count.store(0, std::memory_order_release);
@@ -25,17 +25,26 @@ WebSocket::WebSocketProxies::EventQueue::EventQueue(WebSocketProxies* pump) : ow
 WebSocket::WebSocketProxies::EventQueue::~EventQueue() = default;
 
 bool WebSocket::WebSocketProxies::EventQueue::OwnerAlive() {
-  std::lock_guard guard(lock);
+  std::lock_guard guard(records_lock);
   return owner && owner->IsAlive();
 }
 
 bool WebSocket::WebSocketProxies::EventQueue::Append(std::unique_ptr<IHandle>& record) {
-  std::lock_guard guard(lock);
+  std::lock_guard guard(records_lock);
   if (stopped) return true;
   if (!owner || !owner->IsAlive()) return false;
   records.push_back(std::move(record));
   count.store(records.size(), std::memory_order_release);
   return true;
+}
+
+std::unique_ptr<WebSocket::WebSocketProxies::IHandle> WebSocket::WebSocketProxies::EventQueue::Take() {
+  std::lock_guard guard(records_lock);
+  if (records.empty()) return nullptr;
+  std::unique_ptr<IHandle> record = std::move(records.front());
+  records.pop_front();
+  count.store(records.size(), std::memory_order_release);
+  return record;
 }
 
 void WebSocket::WebSocketProxies::RecordMainThread() {
@@ -66,7 +75,7 @@ struct NetworkShutdown {
 void WebSocket::WebSocketProxies::Shutdown() {
   std::deque<std::unique_ptr<IHandle>> dropped;  // released unlocked, after the swap
   if (auto queue = Instance.Load()) {
-    std::lock_guard guard(queue->lock);
+    std::lock_guard guard(queue->records_lock);
     queue->stopped = true;
     dropped.swap(queue->records);
     queue->count.store(0, std::memory_order_release);
@@ -129,18 +138,15 @@ void WebSocket::WebSocketProxies::FixedUpdate() {
 }
 
 void WebSocket::WebSocketProxies::Handle(int maximum) {
-  // Spent records are released after the lock, so freeing them (and perhaps
-  // the last reference to a wrapper) never holds up an I/O thread.
+  // Spent records are released once the drain is over, so freeing them (and
+  // perhaps the last reference to a wrapper) never happens under the monitor.
   struct ReleaseSpent {
     std::vector<std::unique_ptr<IHandle>>& spent;
     ~ReleaseSpent() { spent.clear(); }
   } release{spent_};
-  std::lock_guard lock(eventData->lock);
-  auto& records = eventData->records;
-  while (!records.empty()) {
-    spent_.push_back(std::move(records.front()));
-    records.pop_front();
-    eventData->count.store(records.size(), std::memory_order_release);
+  std::lock_guard drain(eventData->lock);
+  while (auto record = eventData->Take()) {
+    spent_.push_back(std::move(record));
     spent_.back()->Done();
     if (--maximum < 0) break;
   }

@@ -7,9 +7,9 @@
 // step, in arrival order, and each record asks its wrapper to deliver the
 // event.
 //
-// One lock, the queue's re-entrant one, is held for each append and for the
-// whole drain, callbacks included; callbacks may therefore call Connect, Send
-// and Close, which never wait on the pump. The pump catches nothing: a
+// The queue's re-entrant monitor is held for the whole drain, callbacks
+// included; appends take only the queue's leaf lock, so callbacks may call
+// Connect, Send and Close, and an I/O thread never waits on a drain. The pump catches nothing: a
 // callback's exception ends that step's drain, the record that threw is
 // spent, and the rest wait for the next step.
 
@@ -74,23 +74,32 @@ class WebSocket::WebSocketProxies final : public engine::Component {
  private:
   friend class WebSocketProxiesProbe;  // test hook
 
-  // The queue of records, and its lock. It lives beside the component, not
+  // The queue of records and its locks. It lives beside the component, not
   // in it, so that the library threads reach it without touching the
   // component's own reference count, which the engine's frame loop shares.
+  //
+  // `lock` is the pump's monitor: held for the whole of a drain, callbacks
+  // included. The records themselves are guarded by a leaf lock held only
+  // for one append or one take and never while a callback runs, so an I/O
+  // thread that raises an event during a drain appends at once instead of
+  // waiting for the drain, and the drain is never held up by appends.
   struct EventQueue {
     explicit EventQueue(WebSocketProxies* pump);
     ~EventQueue();
     // Appends when the pump is live; false when it is gone. After Shutdown
     // the record is left to the caller, to be dropped.
     bool Append(std::unique_ptr<IHandle>& record);
+    // The oldest record, taken out of the queue; null when it is empty.
+    std::unique_ptr<IHandle> Take();
     // Whether the pump is live; safe from any thread.
     bool OwnerAlive();
 
     ReentrantMonitor lock;
-    bool stopped = false;  // under `lock`: the network has shut down; records are dropped
-    std::deque<std::unique_ptr<IHandle>> records;
-    std::atomic<std::size_t> count{0};  // read without the lock by the step check
-    WebSocketProxies* owner;            // under `lock`; cleared when the component goes
+    std::mutex records_lock;
+    bool stopped = false;  // under records_lock: the network has shut down; records are dropped
+    std::deque<std::unique_ptr<IHandle>> records;  // under records_lock
+    std::atomic<std::size_t> count{0};  // read without a lock by the step check
+    WebSocketProxies* owner;            // under records_lock; cleared when the component goes
   };
 
   // Delivers up to `maximum` + 1 records.

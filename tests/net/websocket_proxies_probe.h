@@ -18,7 +18,7 @@ class WebSocketProxiesProbe {
   static void SetStepMaximum(int maximum) {
     auto queue = WebSocket::WebSocketProxies::LiveQueue();
     if (!queue) return;
-    std::lock_guard lock(queue->lock);
+    std::lock_guard lock(queue->records_lock);
     if (queue->owner) queue->owner->stepMaximum_ = maximum;
   }
   [[nodiscard]] static bool Exists() { return WebSocket::WebSocketProxies::LiveQueue() != nullptr; }
