@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/net/test_server.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,6 +98,33 @@ TEST_F(ClientTest, FailingCallbacksAreLoggedAndTheGameRunsToItsOwnQuit) {
     EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
   }
   EXPECT_EQ(run.output.find("unhandled failure"), std::string::npos) << run.output;
+}
+
+TEST_F(ClientTest, ExitsCleanlyWithFiftySocketsOpen) {
+  constexpr int kSockets = 50;
+  net_test::TestServer server;
+  fs::create_directories(dir_ / "bundle");
+  std::ofstream(dir_ / "bundle" / "main.js")
+      << "const sockets = [];\n"
+         "let opened = 0;\n"
+         "for (let i = 0; i < " << kSockets << "; i++) {\n"
+         "  const ws = new WebSocket();\n"
+         "  ws.add_onOpen(() => {\n"
+         "    if (++opened < " << kSockets << ") return;\n"
+         "    Engine.Debug.Log('[sockets] all open');\n"
+         "    Engine.Application.Quit();\n"
+         "  });\n"
+         "  ws.Connect('" << server.Url() << "');\n"
+         "  sockets.push(ws);\n"
+         "}\n";
+  const ClientRun run = RunClient("--data " + (dir_ / "data").string() + " --bundle " + (dir_ / "bundle").string() +
+                                  " --skip-intro --seconds 30");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("[sockets] all open"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+  // Each peer saw the client's close handshake, not a dropped connection.
+  ASSERT_TRUE(server.WaitForCloses(kSockets)) << server.Closes().size() << " closes";
+  for (const auto& close : server.Closes()) EXPECT_FALSE(close.has_code);
 }
 
 TEST_F(ClientTest, RefusesBadOptions) {

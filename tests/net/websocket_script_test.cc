@@ -12,6 +12,7 @@
 
 #include "platform/engine/engine.h"
 #include "src/script_host/js_manager.h"
+#include "tests/net/test_certs.h"
 #include "tests/net/test_server.h"
 #include "tests/scripts/folder_loader.h"
 
@@ -21,6 +22,8 @@ namespace fs = std::filesystem;
 
 TEST(WebSocketScript, LoopbackSuitePasses) {
   net_test::TestServer server;
+  net_test::TestServer self_signed(net_test::TestServer::Options{
+      net_test::TestServer::Mode::kWebSocket, net_test::MakeSelfSigned({"DNS:localhost"}), "127.0.0.1"});
   std::vector<std::string> errors;
   {
     engine::Engine engine;
@@ -31,7 +34,8 @@ TEST(WebSocketScript, LoopbackSuitePasses) {
     ASSERT_TRUE(host->JsEnv());
     host->Loader()->AddLoader(std::make_shared<script_test::FolderLoader>(fs::path(HOST_SOURCE_DIR) / "tests/scripts"), 0);
     auto& env = *host->JsEnv();
-    env.Eval("globalThis.__loopback = {url: '" + server.Url() + "'};");
+    env.Eval("globalThis.__loopback = {url: '" + server.Url() + "', selfSigned: '" +
+             self_signed.Url("/", "localhost") + "'};");
     env.Eval("globalThis.__suite = require('./lib/run')(require('./net/websocket_loopback'));");
     // Frames are stepped as fast as the loopback I/O allows; a real-time
     // bound keeps a hung suite from hanging the run.

@@ -81,4 +81,30 @@ module.exports = {
     for (let frame = 0; frame < 20; frame++) await nextTick();
     assert.equal(log.length, 4);
   },
+
+  async 'a Connect from the local close notification leaves no current socket'() {
+    const ws = new WebSocket();
+    const log = record(ws);
+    ws.Connect(url);
+    await until(() => log.length >= 1, 'the open');
+    // The socket made there fails its TLS handshake on its own; its error
+    // and close are not the wrapper's to deliver.
+    ws.add_onClosed(() => ws.Connect(globalThis.__loopback.selfSigned));
+    ws.Close();
+    assert.equal(ws.State, 3);
+    assert.equal(ws.IsOpen, false);
+    for (let frame = 0; frame < 50; frame++) await nextTick();
+    assert.deepEqual(log, ['open', 'closed:0:close']);
+    ws.Dispose();
+  },
+
+  async 'a refused certificate reaches onError with the reason, then an abnormal close'() {
+    const ws = new WebSocket();
+    const log = record(ws);
+    ws.Connect(globalThis.__loopback.selfSigned);
+    await until(() => log.length >= 2, 'the refusal');
+    assert.equal(log.length, 2);
+    assert.ok(/^error:TLS handshake: .*certificate verify failed \(self-signed certificate\)$/.test(log[0]), log[0]);
+    assert.equal(log[1], 'closed:1006:');
+  },
 };
