@@ -1,5 +1,7 @@
 #include "platform/websocket/io_runtime.h"
 
+#include <openssl/ssl.h>
+
 #include <algorithm>
 #include <exception>
 #include <iostream>
@@ -23,7 +25,14 @@ IoRuntime& IoRuntime::Get() {
   return runtime;
 }
 
-IoRuntime::IoRuntime() : context_(kThreads) {}
+IoRuntime::IoRuntime() : context_(kThreads) {
+  // OpenSSL registers its clean-up at exit when it is first set up. Setting
+  // it up here, before this runtime's destructor is registered, makes that
+  // clean-up run after the destructor has joined the I/O threads, so a
+  // process that exits while a thread is still in OpenSSL (loading the trust
+  // store, say) does not pull OpenSSL away from under it.
+  OPENSSL_init_ssl(0, nullptr);
+}
 
 IoRuntime::~IoRuntime() {
   // At exit, without an orderly shutdown: no socket event may run any more,
