@@ -15,6 +15,7 @@
 #include "src/boot/boot_failure.h"
 #include "src/boot/onload.h"
 #include "src/scene_bridge/components.h"
+#include "src/localization/localization_components.h"
 #include "src/script_host/js_manager.h"
 #include "src/script_host/log_manager.h"
 
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     BootFailure::Of(engine).OnReport([&](const std::string&) { engine.Quit(); });
     RegisterBootComponents(engine.Types());
     RegisterSceneBridgeComponents(engine.Types());
+    RegisterLocalizationComponents(engine.Types());
     engine.Scenes().RegisterSceneFile("Boot", resources / "scenes" / "Boot.json");
     engine.Scenes().RegisterSceneFile("Update", resources / "scenes" / "Update.json");
     engine.Scenes().LoadScene(0);

@@ -6,6 +6,7 @@ namespace engine {
 
 void Text::SetText(std::string text) {
   text_ = std::move(text);
+  ++text_version_;
   SetVerticesDirty();
 }
 

@@ -40,6 +40,7 @@ void VertexHelper::AddUIVertexStream(const std::vector<UIVertex>& verts, const s
   for (int i : indices) CheckIndex(i, verts.size());
   const int base = CurrentVertCount();
   vertices_.insert(vertices_.end(), verts.begin(), verts.end());
+  indices_.reserve(indices_.size() + indices.size());
   for (int i : indices) indices_.push_back(base + i);
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/engine/engine.h"
 #include "src/boot/boot_components.h"
+#include "src/localization/localization_components.h"
 #include "src/scene_bridge/components.h"
 #include "src/script_host/js_manager.h"
 #include "tests/scripts/folder_loader.h"
@@ -58,6 +59,7 @@ TEST_P(HostScriptSuite, Passes) {
     options.dataPath = data;
     engine::Engine engine(options);
     RegisterBootComponents(engine.Types());
+    RegisterLocalizationComponents(engine.Types());
     // Where the boot component's last phase goes.
     engine.Scenes().RegisterScene("Update", [](engine::Engine&) {});
     RegisterSceneBridgeComponents(engine.Types());

@@ -1,0 +1,19 @@
+// Script bindings of the gradient effect.
+#include "platform/script/bind.h"
+#include "src/localization/ui_gradient.h"
+
+namespace {
+
+const script::Registration kUIGradient([] {
+  script::Class<UIGradient>("UIGradient")
+      .Base<engine::BaseMeshEffect>()
+      .Field("gradientType", &UIGradient::gradientType)
+      .Field("middle", &UIGradient::middle)
+      .Field("offset", &UIGradient::offset)
+      .Property("gradient", &UIGradient::gradient, &UIGradient::set_gradient)
+      .Method("ModifyMesh", &UIGradient::ModifyMesh);
+  script::Enum<UIGradient::Type>("UIGradient.Type",
+                                 {{"Vertical", UIGradient::Type::Vertical}, {"Horizontal", UIGradient::Type::Horizontal}});
+});
+
+}  // namespace
