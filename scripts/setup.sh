@@ -15,7 +15,7 @@ packages=(
   libboost-dev libssl-dev openssl ca-certificates zlib1g-dev gzip
   libsqlite3-0 sqlite3 libpugixml-dev nlohmann-json3-dev libcli11-dev
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libclang-rt-14-dev
+  libclang-rt-14-dev openjdk-17-jdk-headless
 )
 
 missing=()

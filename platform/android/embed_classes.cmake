@@ -1,0 +1,18 @@
+# cmake -DOUT=<file.cc> -DROOT=<classes dir> -P embed_classes.cmake
+# Writes every .class file under ROOT as a byte array, with its binary name.
+file(GLOB_RECURSE classes RELATIVE "${ROOT}" "${ROOT}/*.class")
+list(SORT classes)
+set(body "// Generated from platform/android/java; do not edit.\n#include \"platform/android/host_classes.h\"\n\nnamespace android::detail {\nnamespace {\n")
+set(table "")
+set(i 0)
+foreach(f IN LISTS classes)
+  file(READ "${ROOT}/${f}" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "\\.class$" "" name "${f}")
+  string(APPEND body "const unsigned char kClass${i}[] = {${bytes}};\n")
+  string(APPEND table "    {\"${name}\", kClass${i}, sizeof kClass${i}},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst HostClass kHostClasses[] = {\n${table}};\nconst std::size_t kHostClassCount = ${i};\n\n}  // namespace android::detail\n")
+file(WRITE "${OUT}.tmp" "${body}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

@@ -1,0 +1,36 @@
+#include "platform/android/sdk_glue.h"
+
+namespace android {
+
+std::shared_ptr<ActivityContext> ActivityContext::Shared() {
+  static const auto context = std::make_shared<ActivityContext>();
+  return context;
+}
+
+std::shared_ptr<AndroidJavaObject> ActivityContext::CurrentActivity() {
+  std::lock_guard lock(mutex_);
+  if (!activity_) activity_ = std::make_shared<AndroidJavaObject>("host.android.HostActivity");
+  return activity_;
+}
+
+namespace {
+
+std::optional<std::string> Text(AndroidJavaObject& user, const char* getter) {
+  const JavaValue v = user.Call(getter);
+  if (v.kind == JavaValue::Kind::Null) return std::nullopt;
+  if (v.kind != JavaValue::Kind::String)
+    throw JavaLookupError(std::string("the SDK's user ") + getter + " returned no text");
+  return v.s;
+}
+
+}  // namespace
+
+UnionTarvolmUser::UnionTarvolmUser(const std::shared_ptr<AndroidJavaObject>& user) {
+  if (!user) throw NullReferenceError("the SDK has no user");
+  userId_ = Text(*user, "getUserId");
+  nick_ = Text(*user, "getNick");
+  type_ = Text(*user, "getType");
+  accessToken_ = Text(*user, "getAccessToken");
+}
+
+}  // namespace android
