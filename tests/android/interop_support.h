@@ -13,6 +13,11 @@ inline void UseFixtureJvm() {
   (void)configured;
 }
 
+// A base of test fixtures whose members already use Java.
+struct FixtureJvm {
+  FixtureJvm() { UseFixtureJvm(); }
+};
+
 inline constexpr const char* kCalls = "interop.fixture.Calls";
 inline constexpr const char* kListener = "interop.fixture.Calls$Listener";
 

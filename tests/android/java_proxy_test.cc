@@ -44,9 +44,8 @@ class Refusing : public AndroidJavaProxy {
   }
 };
 
-class JavaProxies : public ::testing::Test {
+class JavaProxies : public ::testing::Test, test::FixtureJvm {
  protected:
-  void SetUp() override { test::UseFixtureJvm(); }
   void TearDown() override { EXPECT_FALSE(Jvm::Env()->ExceptionCheck()); }
   AndroidJavaClass calls_{kCalls};
 };
