@@ -3,12 +3,12 @@
 #include <fcntl.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/engine/engine.h"
 #include "src/util/gzip_stream.h"
 #include "src/util/posix_file.h"
 
@@ -37,18 +37,21 @@ std::string RandomSuffix() {
 }
 
 // Where the whole result is made before the target is touched: beside the
-// target, so that it can be renamed into place, or else in the data folder
-// (the system's temporary folder without an engine). It is removed unless the
-// rename took it.
+// target, so that it can be renamed into place, or else in the scratch folder
+// (the system's temporary folder when none is given), readable only by the
+// user. It is removed unless the rename took it.
 struct Scratch {
   std::optional<util::PosixFile> file;
   std::string path;
   bool besideTarget = false;
 
-  explicit Scratch(const std::string& target) {
+  // `besideMode`: an existing target may be more private than a new file
+  // would be, so its content-to-be is the user's alone until it takes the
+  // target's place.
+  Scratch(const std::string& target, const fs::path& scratchFolder, unsigned besideMode) {
     path = target + RandomSuffix();
     try {
-      file.emplace(util::PosixFile::CreateNew(path, util::PosixFile::Share::None));
+      file.emplace(util::PosixFile::CreateNew(path, util::PosixFile::Share::None, besideMode));
       besideTarget = true;
       return;
     } catch (const util::FileNotFoundError&) {
@@ -56,16 +59,11 @@ struct Scratch {
       throw util::FileNotFoundError(target);
     } catch (const util::FileIOError&) {  // NOLINT(bugprone-empty-catch): a folder we may not write; try the next
     }
-    fs::path folder;
-    if (const engine::Engine* e = engine::Engine::Current(); e != nullptr && !e->DataPath().empty()) {
-      folder = e->DataPath();
-    } else {
-      folder = fs::temp_directory_path();
-    }
+    const fs::path folder = scratchFolder.empty() ? fs::temp_directory_path() : scratchFolder;
     std::error_code ec;
     fs::create_directories(folder, ec);
     path = (folder / ("compress" + RandomSuffix())).string();
-    file.emplace(util::PosixFile::CreateNew(path, util::PosixFile::Share::None));
+    file.emplace(util::PosixFile::CreateNew(path, util::PosixFile::Share::None, 0600));
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
@@ -84,13 +82,32 @@ void SyncDirectory(const fs::path& dir) {
 
 // A finished result may be renamed over the target only where that changes
 // nothing but the content: no target at all, or a plain file of one link
-// that the user owns and may write. Anything else (a link, a file with other
-// names, a device, a file the user may not write) is opened and written.
+// that the user owns and may write, with no extended attributes (access
+// lists, labels) that a new file would not have. Anything else (a link, a
+// file with other names, a device, a file the user may not write) is opened
+// and written.
 bool RenameKeepsTheTarget(const std::string& target) {
   struct stat st {};
   if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
-  return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
-         ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid() ||
+      ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    return false;
+  }
+  const ssize_t attributes = ::llistxattr(target.c_str(), nullptr, 0);
+  return attributes == 0 || (attributes < 0 && errno == ENOTSUP);
+}
+
+// Gives the finished result the target's group and mode; false when the
+// group cannot be given (the user is not in it), and the target must then be
+// written in place.
+bool TakeOnTheTarget(const util::PosixFile& out, const struct stat& target) {
+  struct stat st {};
+  if (::fstat(out.Descriptor(), &st) != 0) return false;
+  if (st.st_gid != target.st_gid && ::fchown(out.Descriptor(), static_cast<uid_t>(-1), target.st_gid) != 0) {
+    return false;
+  }
+  // After the group: a change of group may clear the set-id bits.
+  return ::fchmod(out.Descriptor(), target.st_mode & 07777) == 0;
 }
 
 }  // namespace
@@ -101,16 +118,18 @@ util::Bytes CompressUtil::Decompress(std::span<const std::uint8_t> sourceData) {
   return util::GzipDecompress(sourceData);
 }
 
-void CompressUtil::Compress(std::optional<std::string_view> sourcePath, std::optional<std::string_view> targetPath) {
-  CompressFile(sourcePath, targetPath, true);
+void CompressUtil::Compress(std::optional<std::string_view> sourcePath, std::optional<std::string_view> targetPath,
+                            const std::filesystem::path& scratchFolder) {
+  CompressFile(sourcePath, targetPath, scratchFolder, true);
 }
 
-void CompressUtil::Decompress(std::optional<std::string_view> sourcePath, std::optional<std::string_view> targetPath) {
-  CompressFile(sourcePath, targetPath, false);
+void CompressUtil::Decompress(std::optional<std::string_view> sourcePath, std::optional<std::string_view> targetPath,
+                              const std::filesystem::path& scratchFolder) {
+  CompressFile(sourcePath, targetPath, scratchFolder, false);
 }
 
 void CompressUtil::CompressFile(std::optional<std::string_view> sourcePath, std::optional<std::string_view> targetPath,
-                                bool compress) {
+                                const std::filesystem::path& scratchFolder, bool compress) {
   const std::string source = RequirePath(sourcePath, "sourcePath");
   const std::string target = RequirePath(targetPath, "targetPath");
   util::PosixFile in = util::PosixFile::OpenRead(source, util::PosixFile::Share::ReadOnly);
@@ -128,7 +147,7 @@ void CompressUtil::CompressFile(std::optional<std::string_view> sourcePath, std:
   }
 
   // The whole result first: a failure up to here leaves the target as it was.
-  Scratch scratch(target);
+  Scratch scratch(target, scratchFolder, targetExists ? 0600 : 0666);
   util::PosixFile& out = *scratch.file;
   const util::ByteSink write = [&out](std::span<const std::uint8_t> bytes) { out.WriteAll(bytes); };
   util::Bytes buffer(BUFFER_SIZE);
@@ -143,8 +162,7 @@ void CompressUtil::CompressFile(std::optional<std::string_view> sourcePath, std:
   }
   in.Close();
 
-  if (scratch.besideTarget && RenameKeepsTheTarget(target)) {
-    if (targetExists) ::fchmod(out.Descriptor(), targetStat.st_mode & 07777);
+  if (scratch.besideTarget && RenameKeepsTheTarget(target) && (!targetExists || TakeOnTheTarget(out, targetStat))) {
     out.Sync();
     out.Close();
     if (::rename(scratch.path.c_str(), target.c_str()) != 0) util::ThrowFileError(errno, target);

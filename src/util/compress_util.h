@@ -2,6 +2,7 @@
 // Gzip of byte arrays in memory and of files into other files.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -17,17 +18,23 @@ class CompressUtil {
 
   // The whole result is made in a temporary file first, so a failure leaves
   // an existing target as it was. It is then renamed over a target that is
-  // absent or a plain file of one link that the user owns and may write;
-  // any other target is opened for writing (created or truncated) and the
-  // result copied in, so links, other names and devices stay what they are.
+  // absent or a plain file of one link that the user owns and may write,
+  // taking on its group and mode. Any other target (a link, a file with
+  // other names or extended attributes, a device, a group the user cannot
+  // give) is opened for writing, created or truncated, and the result copied
+  // in, so it stays what it is.
   // A missing source, or a path holding U+0000, fails with FileNotFoundError;
   // a source that is the target is refused.
-  static void Compress(std::optional<std::string_view> sourcePath, std::optional<std::string_view> targetPath);
-  static void Decompress(std::optional<std::string_view> sourcePath, std::optional<std::string_view> targetPath);
+  // `scratchFolder` holds the result while it is made when the target's own
+  // folder cannot (scripts: the data folder); empty, the system's temporary folder.
+  static void Compress(std::optional<std::string_view> sourcePath, std::optional<std::string_view> targetPath,
+                       const std::filesystem::path& scratchFolder = {});
+  static void Decompress(std::optional<std::string_view> sourcePath, std::optional<std::string_view> targetPath,
+                         const std::filesystem::path& scratchFolder = {});
 
  private:
   static constexpr std::size_t BUFFER_SIZE = 1048576;
 
   static void CompressFile(std::optional<std::string_view> sourcePath, std::optional<std::string_view> targetPath,
-                           bool compress);
+                           const std::filesystem::path& scratchFolder, bool compress);
 };

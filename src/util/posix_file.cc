@@ -47,9 +47,9 @@ PosixFile PosixFile::OpenRead(const std::string& path, Share share) {
   return file;
 }
 
-PosixFile PosixFile::CreateNew(const std::string& path, Share share) {
+PosixFile PosixFile::CreateNew(const std::string& path, Share share, unsigned mode) {
   RequireName(path);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) ThrowFileError(errno, path);
   PosixFile file(fd, path);
   file.Lock(share);

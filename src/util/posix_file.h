@@ -24,7 +24,7 @@ class PosixFile {
   // Opens an existing file for reading; FileNotFoundError when there is none.
   static PosixFile OpenRead(const std::string& path, Share share);
   // Creates a new file for reading and writing (never an existing one).
-  static PosixFile CreateNew(const std::string& path, Share share);
+  static PosixFile CreateNew(const std::string& path, Share share, unsigned mode = 0666);
   // Opens a file for writing, creating it when it does not exist and, once
   // the lock is held, truncating it when it is a regular file. Whatever the
   // path names (a link, a device) stays what it is.

@@ -1,9 +1,11 @@
 // Gzip of byte arrays and files, checked against gzip and python3's gzip.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 
 #include <chrono>
 #include <functional>
@@ -268,6 +270,90 @@ TEST_F(CompressFileTest, TargetsKeepWhatTheyAre) {
   ExpectOnly(names);
 }
 
+// A result renamed into place must not drop what the old file had besides
+// its content; where it would, the target is written in place instead.
+TEST_F(CompressFileTest, ARenamedResultKeepsTheTargetsModeGroupAndAttributes) {
+  const Bytes content = util_test::ToBytes("the new content");
+  const Bytes packed = CompressUtil::Compress(content);
+  const fs::path source = Make("source.txt", content);
+  struct Case {
+    const char* name;
+    mode_t mode;
+    gid_t group;     // the user's own when -1
+    bool attribute;  // an extended attribute on the target
+  };
+  const Case cases[] = {
+      {"private mode", 0600, static_cast<gid_t>(-1), false},
+      {"group readable", 0640, static_cast<gid_t>(-1), false},
+      {"another group (only root may give it)", 0660, 65534, false},
+      {"an extended attribute", 0644, static_cast<gid_t>(-1), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.group != static_cast<gid_t>(-1) && ::geteuid() != 0) continue;
+    const fs::path target = Make("target.gz", util_test::ToBytes("old"));
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    if (c.group != static_cast<gid_t>(-1)) {
+      ASSERT_EQ(::chown(target.c_str(), static_cast<uid_t>(-1), c.group), 0);
+    }
+    if (c.attribute && ::setxattr(target.c_str(), "user.note", "kept", 4, 0) != 0) continue;  // no user attributes here
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+    CompressUtil::Compress(source.string(), target.string());
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(util_test::ReadFile(target), packed);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    if (c.attribute) {
+      char value[8] = {};
+      EXPECT_EQ(::getxattr(target.c_str(), "user.note", value, sizeof value), 4);
+      EXPECT_STREQ(value, "kept");
+    }
+    ExpectOnly({"source.txt", "target.gz"});
+    fs::remove(target);
+  }
+}
+
+// While the result is made beside a private target, nobody else may read it.
+TEST_F(CompressFileTest, AResultInTheMakingIsTheUsersAlone) {
+  const fs::path fifo = dir_ / "source.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path target = Make("target.gz", util_test::ToBytes("secret"));
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  // Read and write on the test's side, so the source has no end until it is closed.
+  const int feed = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(feed, 0);
+  ASSERT_EQ(::write(feed, "abc", 3), 3);
+  std::exception_ptr failure;
+  std::thread run([&] {
+    try {
+      CompressUtil::Compress(fifo.string(), target.string());
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+
+  // The result appears beside the target while the source is still open.
+  fs::path scratch;
+  for (int i = 0; i < 10000 && scratch.empty(); ++i) {
+    for (const auto& e : fs::directory_iterator(dir_.Path())) {
+      if (e.path().filename().string().starts_with("target.gz.")) scratch = e.path();
+    }
+    if (scratch.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  struct stat st {};
+  const bool seen = !scratch.empty() && ::stat(scratch.c_str(), &st) == 0;
+  ::close(feed);
+  run.join();
+  if (failure) std::rethrow_exception(failure);
+  ASSERT_TRUE(seen) << "no result was made beside the target";
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(CompressUtil::Decompress(util_test::ReadFile(target)), util_test::ToBytes("abc"));
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(CompressFileTest, TargetsTheUserMayOrMayNotWrite) {
   // The unprivileged user must reach the files.
   fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
@@ -289,16 +375,21 @@ TEST_F(CompressFileTest, TargetsTheUserMayOrMayNotWrite) {
   EXPECT_EQ(compress(locked), 1);
   EXPECT_EQ(util_test::ReadFile(locked), old);
 
-  // A writable target in a folder the user may not write is written in place.
+  // A writable target in a folder the user may not write is written in place,
+  // its result made in the scratch folder first.
+  const fs::path scratch = dir_ / "scratch";
+  fs::create_directory(scratch);
+  fs::permissions(scratch, fs::perms::all);
   fs::create_directory(dir_ / "closed");
   const fs::path inClosed = dir_ / "closed" / "target.gz";
   util_test::WriteFile(inClosed, old);
   fs::permissions(inClosed, writable);
   fs::permissions(dir_ / "closed", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
-  EXPECT_EQ(compress(inClosed), 0);
+  EXPECT_EQ(AsUser([&] { CompressUtil::Compress(source.string(), inClosed.string(), scratch); }), 0);
   EXPECT_EQ(util_test::ReadFile(inClosed), packed);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "closed"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::is_empty(scratch));
 
   // A writable target that another user owns keeps its owner.
   if (::geteuid() == 0) {
