@@ -1,6 +1,9 @@
 // The data utilities as scripts see them, in a real script environment.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "platform/script/bind.h"
 #include "platform/script/default_loader.h"
 #include "tests/util/util_test_support.h"
@@ -105,6 +108,33 @@ TEST_F(UtilScriptTest, DigestsGzipAndBuffers) {
     fails(() => BufferUtil.Copy('x', 0, 1), 'invalid arguments to Copy', 'copy of a text');
     fails(() => new HashMd5(), 'invalid arguments to HashMd5 constructor', 'static class');
   )js");
+}
+
+// The file forms from a script: each kind of target keeps what it is and
+// only its content changes.
+TEST_F(UtilScriptTest, GzipFileTargetsKeepWhatTheyAre) {
+  namespace fs = std::filesystem;
+  util_test::TempDir dir;
+  util_test::WriteFile(dir / "abc.txt", util_test::ToBytes("abc"));
+  util_test::WriteFile(dir / "linked.gz", util_test::ToBytes("old"));
+  fs::create_hard_link(dir / "linked.gz", dir / "other-name.gz");
+  util_test::WriteFile(dir / "real.gz", util_test::ToBytes("old"));
+  fs::create_symlink(dir / "real.gz", dir / "symlink.gz");
+  util_test::WriteFile(dir / "private.gz", util_test::ToBytes("old"));
+  fs::permissions(dir / "private.gz", fs::perms::owner_read | fs::perms::owner_write);
+  env_->Eval("const dir = " + ("'" + dir.Path().string() + "'") + ";", "paths");
+  Run(R"js(
+    for (const name of ['linked.gz', 'symlink.gz', 'private.gz']) CompressUtil.Compress(dir + '/abc.txt', dir + '/' + name);
+    // The same bytes through every name, and nothing beside them.
+    const digest = HashMd5.MD5File(dir + '/linked.gz');
+    for (const name of ['other-name.gz', 'real.gz', 'private.gz']) eq(HashMd5.MD5File(dir + '/' + name), digest, name);
+    CompressUtil.Decompress(dir + '/symlink.gz', dir + '/private.gz');
+    eq(HashMd5.MD5File(dir + '/private.gz'), '900150983CD24FB0D6963F7D28E17F72', 'decompressed over a private file');
+  )js");
+  EXPECT_EQ(fs::hard_link_count(dir / "linked.gz"), 2u);
+  EXPECT_TRUE(fs::is_symlink(dir / "symlink.gz"));
+  EXPECT_EQ(fs::status(dir / "private.gz").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 6);
 }
 
 }  // namespace
