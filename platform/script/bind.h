@@ -109,3 +109,4 @@
 #include "platform/script/event_list.h"
 #include "platform/script/host_array.h"
 #include "platform/script/js_env.h"
+#include "platform/script/js_env_eval.h"

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/script/class_registry.h"
+
 namespace script {
 class EnvState;
 }
@@ -61,11 +63,6 @@ class IndexerBinding {
                    const v8::PropertyCallbackInfo<v8::Value>& info) const = 0;
 };
 
-struct CallbackShape {
-  std::type_index type;
-  std::string name;
-};
-
 struct BaseEdge {
   const class ClassInfo* base;
   void* (*upcast)(void*);
@@ -93,11 +90,6 @@ class ClassInfo {
   std::vector<CallbackShape> shapes;  // callback shapes its members take or return
 
   [[nodiscard]] std::string ConstructorName() const { return path + " constructor"; }
-};
-
-struct EnumInfo {
-  std::string path;
-  std::vector<std::pair<std::string, double>> values;
 };
 
 }  // namespace script::detail

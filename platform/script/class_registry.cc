@@ -1,5 +1,7 @@
 #include "platform/script/class_registry.h"
 
+#include "platform/script/class_info.h"
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -26,6 +28,8 @@ std::vector<std::string> PathSegments(const std::string& path) {
   }
   return out;
 }
+
+ClassRegistry::~ClassRegistry() = default;
 
 ClassRegistry& ClassRegistry::Instance() {
   static ClassRegistry registry;

@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide registry of bound classes, enumerations, callback shapes and
 // error translators.
-// Registrations are queued (usually by static objects in *_bind.cc files)
+// No V8 here (class_info.h has the bindings). Registrations are queued (usually by static objects in *_bind.cc files)
 // and run before the next environment is created; every environment gets
 // every class registered by then.
 
@@ -12,15 +12,26 @@
 #include <mutex>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
-
-#include "platform/script/class_info.h"
 
 namespace script {
 class ErrorFields;
 }
 
 namespace script::detail {
+
+class ClassInfo;
+
+struct CallbackShape {
+  std::type_index type;
+  std::string name;
+};
+
+struct EnumInfo {
+  std::string path;
+  std::vector<std::pair<std::string, double>> values;
+};
 
 // Decorates `fields` and returns true when `error` is of the translator's
 // type (see error_translators.h).
@@ -34,6 +45,7 @@ std::vector<std::string> PathSegments(const std::string& path);
 class ClassRegistry {
  public:
   static ClassRegistry& Instance();
+  ~ClassRegistry();
 
   // The record of a C++ type, created on first use (registered or not).
   ClassInfo& InfoFor(std::type_index type);

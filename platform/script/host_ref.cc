@@ -1,5 +1,7 @@
 #include "platform/script/host_ref.h"
 
+#include "platform/script/class_info.h"
+
 namespace script::detail {
 
 void* CastToBase(void* ptr, const ClassInfo* from, const ClassInfo* target) {

@@ -4,6 +4,7 @@
 
 #include "platform/script/debugger.h"
 #include "platform/script/env_state.h"
+#include "platform/script/js_env_eval.h"
 
 namespace script {
 

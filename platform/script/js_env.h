@@ -24,13 +24,20 @@
 
 #include "platform/script/env_options.h"
 #include "platform/script/loader.h"
-#include "platform/script/script_callable.h"
+#include "platform/script/script_error.h"
 
 namespace script {
 
 class EnvState;
 class Debugger;
 class DebuggerInbox;
+class JsEnv;
+
+namespace detail {
+// A chunk's value as a T (js_env_eval.h).
+template <class T>
+struct EvalAs;
+}  // namespace detail
 
 class JsEnv : public std::enable_shared_from_this<JsEnv> {
  public:
@@ -49,8 +56,12 @@ class JsEnv : public std::enable_shared_from_this<JsEnv> {
   // The same, and the chunk's value converted to T; for std::function<Sig>
   // the value (a function) becomes a host callback of that shape, which must
   // be registered. A value that does not convert throws BindingError.
+  // Needs js_env_eval.h (bind.h includes it): without it this fails to
+  // compile with an incomplete detail::EvalAs<T>.
   template <class T>
-  T Eval(std::string_view chunk, std::string_view chunkName = "chunk");
+  T Eval(std::string_view chunk, std::string_view chunkName = "chunk") {
+    return detail::EvalAs<T>::Run(*this, chunk, chunkName);
+  }
 
   // Released script values, calls posted from other threads, due timers,
   // microtasks, platform tasks and the final drops of collected wrappers.
@@ -90,6 +101,8 @@ class JsEnv : public std::enable_shared_from_this<JsEnv> {
   void CloseDebugger();
   template <class F>
   decltype(auto) InScope(F&& body);
+  template <class T>
+  friend struct detail::EvalAs;
 
   std::shared_ptr<ILoader> loader_;
   std::thread::id thread_;
@@ -98,25 +111,5 @@ class JsEnv : public std::enable_shared_from_this<JsEnv> {
   std::unique_ptr<EnvState> state_;
   std::unique_ptr<Debugger> debugger_;
 };
-
-template <class F>
-decltype(auto) JsEnv::InScope(F&& body) {
-  CheckThread();
-  v8::Isolate* iso = state_->isolate();
-  v8::Isolate::Scope isolateScope(iso);
-  v8::HandleScope handles(iso);
-  v8::Context::Scope contextScope(state_->context());
-  return body(*state_);
-}
-
-template <class T>
-T JsEnv::Eval(std::string_view chunk, std::string_view chunkName) {
-  return InScope([&](EnvState& st) -> T {
-    v8::Local<v8::Value> value = st.Evaluate(chunk, chunkName);
-    if (!Converter<T>::Is(st, value))
-      throw BindingError("the chunk's value does not convert to " + detail::Demangle(typeid(T).name()));
-    return Converter<T>::From(st, value);
-  });
-}
 
 }  // namespace script

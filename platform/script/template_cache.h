@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/script/class_info.h"
 #include "platform/script/class_registry.h"
 
 namespace script {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/engine/engine.h"
+#include "platform/script/js_env_eval.h"
 #include "src/config/ccd.h"
 #include "src/config/channel_config.h"
 #include "src/config/key_config.h"

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/engine/engine.h"
+#include "platform/script/js_env_eval.h"
 #include "src/script_host/js_manager.h"
 #include "tests/net/test_certs.h"
 #include "tests/net/test_server.h"

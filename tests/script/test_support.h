@@ -14,6 +14,7 @@
 #include "platform/script/code_modules.h"
 #include "platform/script/default_loader.h"
 #include "platform/script/js_env.h"
+#include "platform/script/js_env_eval.h"
 
 namespace script_test {
 

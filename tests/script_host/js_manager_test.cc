@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
+#include "platform/script/js_env_eval.h"
 #include "src/script_host/js_manager.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/engine/engine.h"
+#include "platform/script/js_env_eval.h"
 #include "src/script_host/js_manager.h"
 #include "src/script_host/log_manager.h"
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/engine/engine.h"
+#include "platform/script/js_env_eval.h"
 #include "src/boot/boot_components.h"
 #include "src/localization/localization_components.h"
 #include "src/scene_bridge/components.h"
