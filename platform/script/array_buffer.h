@@ -10,7 +10,8 @@
 
 namespace script {
 
-using ByteArray = std::shared_ptr<std::vector<std::uint8_t>>;
+using Bytes = std::vector<std::uint8_t>;
+using ByteArray = std::shared_ptr<Bytes>;
 
 struct ArrayBuffer {
   ByteArray Bytes;

@@ -12,8 +12,8 @@ void ToDefaultScene::Awake() {
 }
 
 void ToDefaultScene::PromiseAwaiter::OnCompleted(Continuation continuation) {
-  if (_completed) throw std::runtime_error("");
-  _completedEvents.push_back(std::move(continuation));
+  if (completed_) throw std::runtime_error("");
+  completedEvents_.push_back(std::move(continuation));
 }
 
 void ToDefaultScene::PromiseAwaiter::UnsafeOnCompleted(const Continuation&) {
@@ -21,9 +21,9 @@ void ToDefaultScene::PromiseAwaiter::UnsafeOnCompleted(const Continuation&) {
 }
 
 void ToDefaultScene::PromiseAwaiter::Completed() {
-  if (_completed) return;
-  _completed = true;
-  for (std::size_t i = 0; i < _completedEvents.size(); ++i) {
-    if (_completedEvents[i]) _completedEvents[i]();
+  if (completed_) return;
+  completed_ = true;
+  for (std::size_t i = 0; i < completedEvents_.size(); ++i) {
+    if (completedEvents_[i]) completedEvents_[i]();
   }
 }

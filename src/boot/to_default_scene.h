@@ -26,7 +26,7 @@ class ToDefaultScene::PromiseAwaiter {
 
   PromiseAwaiter() = default;
 
-  [[nodiscard]] bool IsCompleted() const { return _completed; }
+  [[nodiscard]] bool IsCompleted() const { return completed_; }
   void GetResult() const {}
   // Keeps the continuation until completion; once completed, fails with an
   // error of no message of its own.
@@ -39,6 +39,6 @@ class ToDefaultScene::PromiseAwaiter {
   void Completed();
 
  private:
-  bool _completed = false;
-  std::vector<Continuation> _completedEvents;
+  bool completed_ = false;
+  std::vector<Continuation> completedEvents_;
 };

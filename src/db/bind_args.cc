@@ -90,11 +90,6 @@ db_bind::HandleArg Converter<db_bind::HandleArg>::From(EnvState& st, v8::Local<v
   return {};
 }
 
-db_bind::NullableText Converter<db_bind::NullableText>::From(EnvState& st, v8::Local<v8::Value> v) {
-  if (v->IsNullOrUndefined()) return {};
-  return {st.Utf8(v)};
-}
-
 db_bind::NullableUtf16 Converter<db_bind::NullableUtf16>::From(EnvState& st, v8::Local<v8::Value> v) {
   if (v->IsNullOrUndefined()) return {};
   const v8::Local<v8::String> text = v.As<v8::String>();

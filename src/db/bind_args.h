@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/script/bind.h"
+#include "platform/script/binding_args.h"
 #include "src/db/sqlite3.h"
 #include "src/db/sqlite_exception.h"
 #include "src/db/sqlite_handle.h"
@@ -47,11 +48,8 @@ struct OutHandle {
 // The script form of a native handle: null for none.
 [[nodiscard]] std::optional<SQLiteHandle> ScriptHandle(const void* pointer, SQLiteHandle::Kind kind);
 
-// A text that must be given but may be null (a null pointer for the library).
-struct NullableText {
-  std::optional<std::string> value;
-  [[nodiscard]] const char* CStr() const { return value ? value->c_str() : nullptr; }
-};
+using script::NewArray;
+using script::NullableText;
 
 // A text as NUL-terminated UTF-16 code units, or null.
 struct NullableUtf16 {
@@ -74,11 +72,6 @@ struct NativeUtf8 {
 struct NativeUtf16 {
   const char16_t* text = nullptr;
 };
-
-// A new host byte array (a script ByteArray) holding `bytes`.
-[[nodiscard]] inline std::shared_ptr<::Bytes> NewArray(::Bytes bytes) {
-  return std::make_shared<::Bytes>(std::move(bytes));
-}
 
 // A constructor form that takes any arguments and refuses them with the
 // binding layer's message, naming the class as the layer's namespace does
@@ -103,12 +96,6 @@ template <>
 struct Converter<db_bind::OutHandle> {
   static bool Is(EnvState&, v8::Local<v8::Value> v) { return v->IsObject(); }
   static db_bind::OutHandle From(EnvState& st, v8::Local<v8::Value> v) { return {v.As<v8::Object>(), &st}; }
-};
-
-template <>
-struct Converter<db_bind::NullableText> {
-  static bool Is(EnvState&, v8::Local<v8::Value> v) { return v->IsString() || v->IsNullOrUndefined(); }
-  static db_bind::NullableText From(EnvState& st, v8::Local<v8::Value> v);
 };
 
 template <>

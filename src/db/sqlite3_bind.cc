@@ -1,8 +1,9 @@
-// Script bindings of SQLite3: the raw bindings, the convenience functions and
-// the nested enums. Every handle from a script is resolved against the live
-// ones first: a stale or made-up handle is answered with Misuse (returned as
-// the result code, or raised as SQLiteException where the binding returns
-// something else) and never reaches the library.
+// Script bindings of SQLite3: the raw bindings and the convenience functions,
+// by theme (the nested enums are in sqlite3_enums_bind.cc). Every handle from
+// a script is resolved against the live ones first: a stale or made-up handle
+// is answered with Misuse (returned as the result code, or raised as
+// SQLiteException where the binding returns something else) and never
+// reaches the library.
 #include <algorithm>
 
 #include "src/db/bind_args.h"
@@ -80,10 +81,10 @@ bool ConfigTakesNoArgument(SQLite3::ConfigOption option) {
 // A byte count capped at the real length; negative stays "up to the terminator".
 int32_t CapLength(int32_t n, int32_t length) { return n < 0 ? -1 : std::min(n, length); }
 
-const script::Registration kSQLite3([] {
-  script::Class<SQLite3> b("SQLite3");
-  b.Constructor(db_bind::RefuseConstruction<SQLite3>("SQLite.SQLite3")).Constant("DLLNAME", SQLite3::DLLNAME);
+using Raw = script::Class<SQLite3>;
 
+// Opening and closing databases, their state and errors, and the library's switches.
+void BindDatabases(Raw& b) {
   b.StaticMethod(
       "Open",
       [](const NullableText& filename, const OutHandle& db) {
@@ -129,6 +130,16 @@ const script::Registration kSQLite3([] {
     return raw ? SQLite3::BusyTimeout(raw, milliseconds) : Result::Misuse;
   });
   b.StaticMethod("Changes", [](const HandleArg& db) { return SQLite3::Changes(db.RequireDatabase()); });
+  b.StaticMethod("LastInsertRowid", [](const HandleArg& db) { return SQLite3::LastInsertRowid(db.RequireDatabase()); });
+  b.StaticMethod("Errmsg", [](const HandleArg& db) { return NativeUtf16{SQLite3::Errmsg(db.RequireDatabase())}; });
+  b.StaticMethod("ExtendedErrCode", [](const HandleArg& db) { return SQLite3::ExtendedErrCode(db.RequireDatabase()); });
+  b.StaticMethod("LibVersionNumber", [] { return SQLite3::LibVersionNumber(); });
+
+  b.StaticMethod("GetErrmsg", [](const HandleArg& db) { return SQLite3::GetErrmsg(db.RequireDatabase()); });
+}
+
+// Preparing, stepping, resetting and finalizing statements.
+void BindStatements(Raw& b) {
   b.StaticMethod(
       "Prepare2",
       [](const HandleArg& db, const std::string& query) {
@@ -163,8 +174,10 @@ const script::Registration kSQLite3([] {
     SQLiteHandle::Unregister(raw);
     return SQLite3::Finalize(raw);
   });
-  b.StaticMethod("LastInsertRowid", [](const HandleArg& db) { return SQLite3::LastInsertRowid(db.RequireDatabase()); });
-  b.StaticMethod("Errmsg", [](const HandleArg& db) { return NativeUtf16{SQLite3::Errmsg(db.RequireDatabase())}; });
+}
+
+// Statement parameters.
+void BindParameters(Raw& b) {
   b.StaticMethod("BindParameterIndex", [](const HandleArg& stmt, const NullableText& name) {
     SQLite3::StmtHandle raw = stmt.RequireStatement();
     return name.value ? SQLite3::BindParameterIndex(raw, name.CStr()) : 0;
@@ -203,6 +216,10 @@ const script::Registration kSQLite3([] {
     const int32_t length = val.value ? std::min(n, static_cast<int32_t>(val.value->size())) : 0;
     return SQLite3::BindBlob(raw, index, bytes, length, sqlite3_internal::Transient());
   });
+}
+
+// Result columns.
+void BindColumns(Raw& b) {
   b.StaticMethod("ColumnCount", [](const HandleArg& stmt) { return SQLite3::ColumnCount(stmt.RequireStatement()); });
   b.StaticMethod("ColumnName", [](const HandleArg& stmt, int32_t index) {
     return NativeUtf8{SQLite3::ColumnName(stmt.RequireStatement(), index)};
@@ -238,10 +255,6 @@ const script::Registration kSQLite3([] {
   b.StaticMethod("ColumnBytes", [](const HandleArg& stmt, int32_t index) {
     return SQLite3::ColumnBytes(stmt.RequireStatement(), index);
   });
-  b.StaticMethod("ExtendedErrCode", [](const HandleArg& db) { return SQLite3::ExtendedErrCode(db.RequireDatabase()); });
-  b.StaticMethod("LibVersionNumber", [] { return SQLite3::LibVersionNumber(); });
-
-  b.StaticMethod("GetErrmsg", [](const HandleArg& db) { return SQLite3::GetErrmsg(db.RequireDatabase()); });
   b.StaticMethod("ColumnName16", [](const HandleArg& stmt, int32_t index) {
     return SQLite3::ColumnName16(stmt.RequireStatement(), index);
   });
@@ -251,94 +264,15 @@ const script::Registration kSQLite3([] {
   b.StaticMethod("ColumnByteArray", [](const HandleArg& stmt, int32_t index) {
     return db_bind::NewArray(SQLite3::ColumnByteArray(stmt.RequireStatement(), index));
   });
+}
 
-  script::Enum<Result>("SQLite3.Result", {{"OK", Result::OK},
-                                          {"Error", Result::Error},
-                                          {"Internal", Result::Internal},
-                                          {"Perm", Result::Perm},
-                                          {"Abort", Result::Abort},
-                                          {"Busy", Result::Busy},
-                                          {"Locked", Result::Locked},
-                                          {"NoMem", Result::NoMem},
-                                          {"ReadOnly", Result::ReadOnly},
-                                          {"Interrupt", Result::Interrupt},
-                                          {"IOError", Result::IOError},
-                                          {"Corrupt", Result::Corrupt},
-                                          {"NotFound", Result::NotFound},
-                                          {"Full", Result::Full},
-                                          {"CannotOpen", Result::CannotOpen},
-                                          {"LockErr", Result::LockErr},
-                                          {"Empty", Result::Empty},
-                                          {"SchemaChngd", Result::SchemaChngd},
-                                          {"TooBig", Result::TooBig},
-                                          {"Constraint", Result::Constraint},
-                                          {"Mismatch", Result::Mismatch},
-                                          {"Misuse", Result::Misuse},
-                                          {"NotImplementedLFS", Result::NotImplementedLFS},
-                                          {"AccessDenied", Result::AccessDenied},
-                                          {"Format", Result::Format},
-                                          {"Range", Result::Range},
-                                          {"NonDBFile", Result::NonDBFile},
-                                          {"Notice", Result::Notice},
-                                          {"Warning", Result::Warning},
-                                          {"Row", Result::Row},
-                                          {"Done", Result::Done}});
-
-  using X = SQLite3::ExtendedResult;
-  script::Enum<X>("SQLite3.ExtendedResult", {{"IOErrorRead", X::IOErrorRead},
-                                             {"IOErrorShortRead", X::IOErrorShortRead},
-                                             {"IOErrorWrite", X::IOErrorWrite},
-                                             {"IOErrorFsync", X::IOErrorFsync},
-                                             {"IOErrorDirFSync", X::IOErrorDirFSync},
-                                             {"IOErrorTruncate", X::IOErrorTruncate},
-                                             {"IOErrorFStat", X::IOErrorFStat},
-                                             {"IOErrorUnlock", X::IOErrorUnlock},
-                                             {"IOErrorRdlock", X::IOErrorRdlock},
-                                             {"IOErrorDelete", X::IOErrorDelete},
-                                             {"IOErrorBlocked", X::IOErrorBlocked},
-                                             {"IOErrorNoMem", X::IOErrorNoMem},
-                                             {"IOErrorAccess", X::IOErrorAccess},
-                                             {"IOErrorCheckReservedLock", X::IOErrorCheckReservedLock},
-                                             {"IOErrorLock", X::IOErrorLock},
-                                             {"IOErrorClose", X::IOErrorClose},
-                                             {"IOErrorDirClose", X::IOErrorDirClose},
-                                             {"IOErrorSHMOpen", X::IOErrorSHMOpen},
-                                             {"IOErrorSHMSize", X::IOErrorSHMSize},
-                                             {"IOErrorSHMLock", X::IOErrorSHMLock},
-                                             {"IOErrorSHMMap", X::IOErrorSHMMap},
-                                             {"IOErrorSeek", X::IOErrorSeek},
-                                             {"IOErrorDeleteNoEnt", X::IOErrorDeleteNoEnt},
-                                             {"IOErrorMMap", X::IOErrorMMap},
-                                             {"LockedSharedcache", X::LockedSharedcache},
-                                             {"BusyRecovery", X::BusyRecovery},
-                                             {"CannottOpenNoTempDir", X::CannottOpenNoTempDir},
-                                             {"CannotOpenIsDir", X::CannotOpenIsDir},
-                                             {"CannotOpenFullPath", X::CannotOpenFullPath},
-                                             {"CorruptVTab", X::CorruptVTab},
-                                             {"ReadonlyRecovery", X::ReadonlyRecovery},
-                                             {"ReadonlyCannotLock", X::ReadonlyCannotLock},
-                                             {"ReadonlyRollback", X::ReadonlyRollback},
-                                             {"AbortRollback", X::AbortRollback},
-                                             {"ConstraintCheck", X::ConstraintCheck},
-                                             {"ConstraintCommitHook", X::ConstraintCommitHook},
-                                             {"ConstraintForeignKey", X::ConstraintForeignKey},
-                                             {"ConstraintFunction", X::ConstraintFunction},
-                                             {"ConstraintNotNull", X::ConstraintNotNull},
-                                             {"ConstraintPrimaryKey", X::ConstraintPrimaryKey},
-                                             {"ConstraintTrigger", X::ConstraintTrigger},
-                                             {"ConstraintUnique", X::ConstraintUnique},
-                                             {"ConstraintVTab", X::ConstraintVTab},
-                                             {"NoticeRecoverWAL", X::NoticeRecoverWAL},
-                                             {"NoticeRecoverRollback", X::NoticeRecoverRollback}});
-
-  using C = SQLite3::ColType;
-  script::Enum<C>(
-      "SQLite3.ColType",
-      {{"Integer", C::Integer}, {"Float", C::Float}, {"Text", C::Text}, {"Blob", C::Blob}, {"Null", C::Null}});
-
-  using O = SQLite3::ConfigOption;
-  script::Enum<O>("SQLite3.ConfigOption",
-                  {{"SingleThread", O::SingleThread}, {"MultiThread", O::MultiThread}, {"Serialized", O::Serialized}});
+const script::Registration kSQLite3([] {
+  Raw b("SQLite3");
+  b.Constructor(db_bind::RefuseConstruction<SQLite3>("SQLite.SQLite3")).Constant("DLLNAME", SQLite3::DLLNAME);
+  BindDatabases(b);
+  BindStatements(b);
+  BindParameters(b);
+  BindColumns(b);
 });
 
 }  // namespace

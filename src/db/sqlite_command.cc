@@ -27,15 +27,15 @@ std::string TypeName(const SQLiteValue& value) {
 
 }  // namespace
 
-SQLiteCommand::SQLiteCommand(std::shared_ptr<SQLiteConnection> conn) : _conn(std::move(conn)) {}
+SQLiteCommand::SQLiteCommand(std::shared_ptr<SQLiteConnection> conn) : conn_(std::move(conn)) {}
 
 void SQLiteCommand::Bind(const std::string& name, SQLiteValue val) {
-  _bindings.push_back(Binding{name, std::move(val), 0});
+  bindings_.push_back(Binding{name, std::move(val), 0});
 }
 
-void SQLiteCommand::Bind(SQLiteValue val) { _bindings.push_back(Binding{std::nullopt, std::move(val), 0}); }
+void SQLiteCommand::Bind(SQLiteValue val) { bindings_.push_back(Binding{std::nullopt, std::move(val), 0}); }
 
-void SQLiteCommand::ClearBind() { _bindings.clear(); }
+void SQLiteCommand::ClearBind() { bindings_.clear(); }
 
 void SQLiteCommand::BindParameter(Stmt stmt, int32_t index, const SQLiteValue& value) {
   std::visit(
@@ -83,7 +83,7 @@ void SQLiteCommand::BindParameter(Stmt stmt, int32_t index, const SQLiteValue& v
 
 void SQLiteCommand::BindAll(Stmt stmt) {
   int32_t next = 1;
-  for (Binding& b : _bindings) {
+  for (Binding& b : bindings_) {
     b.Index = b.Name ? SQLite3::BindParameterIndex(stmt, b.Name->c_str()) : next++;
     BindParameter(stmt, b.Index, b.Value);
   }
@@ -91,7 +91,7 @@ void SQLiteCommand::BindAll(Stmt stmt) {
 
 SQLiteStatement SQLiteCommand::Prepare() {
   // The library would answer a missing handle with its out-of-memory text.
-  const SQLite3::DbHandle db = _conn->Handle();
+  const SQLite3::DbHandle db = conn_->Handle();
   if (db == SQLiteConnection::NullHandle) {
     throw SQLiteException::New(SQLite3::Result::Misuse, "Cannot execute a command on a closed database");
   }
@@ -105,11 +105,11 @@ int32_t SQLiteCommand::ExecuteNonQuery() {
   int32_t count = 0;
   std::string message;
   {
-    std::lock_guard<SQLiteConnection::PathLock> lock(*_conn->SyncObject());
+    std::lock_guard<SQLiteConnection::PathLock> lock(*conn_->SyncObject());
     SQLiteStatement stmt = Prepare();
     r = SQLite3::Step(stmt.get());
     stmt.reset();
-    const SQLite3::DbHandle db = _conn->Handle();
+    const SQLite3::DbHandle db = conn_->Handle();
     if (r == SQLite3::Result::Done) {
       count = SQLite3::Changes(db);
     } else if (r == SQLite3::Result::Error) {
@@ -129,18 +129,18 @@ int32_t SQLiteCommand::ExecuteNonQuery() {
 }
 
 SQLiteValue SQLiteCommand::ExecuteScalar(const std::optional<SQLiteType>& type) {
-  std::lock_guard<SQLiteConnection::PathLock> lock(*_conn->SyncObject());
+  std::lock_guard<SQLiteConnection::PathLock> lock(*conn_->SyncObject());
   SQLiteStatement stmt = Prepare();
   // Stepping no statement is the library's Misuse, and its message would
   // still be "not an error".
   if (!stmt) throw SQLiteException::New(SQLite3::Result::Misuse, "The command text holds no SQL statement");
   const SQLite3::Result r = SQLite3::Step(stmt.get());
   if (r == SQLite3::Result::Row) return SQLiteReader::ReadCol(stmt.get(), 0, SQLite3::ColumnType(stmt.get(), 0), type);
-  if (r != SQLite3::Result::Done) throw SQLiteException::New(r, SQLite3::GetErrmsg(_conn->Handle()).value_or(""));
+  if (r != SQLite3::Result::Done) throw SQLiteException::New(r, SQLite3::GetErrmsg(conn_->Handle()).value_or(""));
   return {};
 }
 
 std::shared_ptr<SQLiteReader> SQLiteCommand::ExecuteReader() {
-  std::lock_guard<SQLiteConnection::PathLock> lock(*_conn->SyncObject());
-  return std::make_shared<SQLiteReader>(SQLiteReader::Key(), _conn, Prepare());
+  std::lock_guard<SQLiteConnection::PathLock> lock(*conn_->SyncObject());
+  return std::make_shared<SQLiteReader>(SQLiteReader::Key(), conn_, Prepare());
 }

@@ -57,11 +57,11 @@ class SQLiteCommand {
   };
 
   friend class SQLiteConnection;
-  void Reserve(size_t n) { _bindings.reserve(_bindings.size() + n); }
+  void Reserve(size_t n) { bindings_.reserve(bindings_.size() + n); }
   // Null (no statement) for a text that holds no SQL.
   SQLiteStatement Prepare();
   void BindAll(SQLite3::StmtHandle stmt);
 
-  std::shared_ptr<SQLiteConnection> _conn;
-  std::vector<Binding> _bindings;
+  std::shared_ptr<SQLiteConnection> conn_;
+  std::vector<Binding> bindings_;
 };

@@ -59,7 +59,7 @@ std::string OpenError(const std::string& path, SQLite3::Result r) {
 }  // namespace
 
 SQLiteConnection::SQLiteConnection(const std::string& databasePath, SQLiteOpenFlags openFlags)
-    : _rand(static_cast<std::minstd_rand::result_type>(
+    : rand_(static_cast<std::minstd_rand::result_type>(
           std::chrono::steady_clock::now().time_since_epoch().count())) {
   if (databasePath.empty()) throw ArgumentError("Must be specified", "databasePath");
   databasePath_ = databasePath;
@@ -78,7 +78,7 @@ SQLiteConnection::SQLiteConnection(const std::string& databasePath, SQLiteOpenFl
   }
   handle_.store(handle, std::memory_order_release);
   SQLiteHandle::Register(handle, SQLiteHandle::Kind::Database, SQLiteHandle::Owner::Layer);
-  _open.store(true, std::memory_order_release);
+  open_.store(true, std::memory_order_release);
   SetBusyTimeout(TimeSpan::FromMilliseconds(100));
 }
 
@@ -103,13 +103,13 @@ std::vector<uint8_t> SQLiteConnection::GetNullTerminatedUtf8(const std::string& 
   return bytes;
 }
 
-TimeSpan SQLiteConnection::BusyTimeout() const { return TimeSpan(_busyTimeout.load()); }
+TimeSpan SQLiteConnection::BusyTimeout() const { return TimeSpan(busyTimeout_.load()); }
 
 // The setter and the extension switch leave the path lock alone (a block of
 // work holding it on another thread does not hold them up); the handle lock
 // only keeps a Close on another thread from freeing the handle under them.
 void SQLiteConnection::SetBusyTimeout(TimeSpan value) {
-  _busyTimeout.store(value.Ticks());
+  busyTimeout_.store(value.Ticks());
   std::lock_guard<std::mutex> lock(handleMutex_);
   const SQLite3::DbHandle handle = Handle();
   if (handle != NullHandle) {
@@ -129,13 +129,13 @@ void SQLiteConnection::EnableLoadExtension(int32_t onoff) {
 void SQLiteConnection::Close() {
   std::lock_guard<PathLock> lock(*syncObject_);
   const SQLite3::DbHandle handle = Handle();
-  if (!_open.load() || handle == NullHandle) return;
+  if (!open_.load() || handle == NullHandle) return;
   SQLiteHandle::Unregister(handle);
   {
     std::lock_guard<std::mutex> handleLock(handleMutex_);
     handle_.store(NullHandle, std::memory_order_release);
   }
-  _open.store(false, std::memory_order_release);
+  open_.store(false, std::memory_order_release);
   const SQLite3::Result r = SQLite3::Close(handle);
   if (r != SQLite3::Result::OK) {
     const std::string message = SQLite3::GetErrmsg(handle).value_or("");
@@ -160,7 +160,7 @@ std::shared_ptr<SQLiteCommand> SQLiteConnection::NewCommand() { return std::make
 
 std::shared_ptr<SQLiteCommand> SQLiteConnection::CreateCommand(const std::string& cmdText,
                                                                std::vector<SQLiteValue> ps) {
-  if (!_open.load()) {
+  if (!open_.load()) {
     throw SQLiteException::New(SQLite3::Result::Error, "Cannot create commands from unopened database");
   }
   std::shared_ptr<SQLiteCommand> cmd = NewCommand();

@@ -42,7 +42,7 @@ class SQLiteConnection : public std::enable_shared_from_this<SQLiteConnection> {
 
   [[nodiscard]] SQLite3::DbHandle Handle() const { return handle_.load(std::memory_order_acquire); }
   [[nodiscard]] const std::string& DatabasePath() const { return databasePath_; }
-  [[nodiscard]] bool Connected() const { return _open.load(std::memory_order_acquire) && Handle() != NullHandle; }
+  [[nodiscard]] bool Connected() const { return open_.load(std::memory_order_acquire) && Handle() != NullHandle; }
   // The lock shared by every connection on DatabasePath().
   [[nodiscard]] const std::shared_ptr<PathLock>& SyncObject() const { return syncObject_; }
 
@@ -77,7 +77,7 @@ class SQLiteConnection : public std::enable_shared_from_this<SQLiteConnection> {
   // atomically before its statement runs and gives the claim back when the
   // statement fails, so two threads on one connection never both begin; after
   // a failure the depth agrees with the library's autocommit state.
-  [[nodiscard]] bool IsInTransaction() const { return _transactionDepth.load() > 0; }
+  [[nodiscard]] bool IsInTransaction() const { return transactionDepth_.load() > 0; }
   void BeginTransaction();
   // Returns the savepoint's name, "S<number>D<depth before>".
   std::string SaveTransactionPoint();
@@ -117,11 +117,11 @@ class SQLiteConnection : public std::enable_shared_from_this<SQLiteConnection> {
   void Unclaim(int32_t claimed, int32_t before);
   int32_t NextSavepointNumber();
 
-  std::atomic<bool> _open{false};
-  std::atomic<int64_t> _busyTimeout{0};  // ticks
-  std::atomic<int32_t> _transactionDepth{0};
+  std::atomic<bool> open_{false};
+  std::atomic<int64_t> busyTimeout_{0};  // ticks
+  std::atomic<int32_t> transactionDepth_{0};
   std::mutex randMutex_;
-  std::minstd_rand _rand;
+  std::minstd_rand rand_;
   std::atomic<SQLite3::DbHandle> handle_{NullHandle};
   // Held while the handle is taken away and by the two handle calls that run
   // without the path lock (BusyTimeout, EnableLoadExtension).

@@ -38,29 +38,20 @@ const script::Registration kSQLiteConnection([] {
   // The form follows the number and types of the arguments; `unique` may be left out.
   b.Method(
       "CreateIndex",
-      [](Conn& c, const std::string& indexName, const std::string& tableName, const Names& columnNames, bool unique) {
-        return c.CreateIndex(indexName, tableName, columnNames, unique);
-      },
-      [](Conn& c, const std::string& indexName, const std::string& tableName, const Names& columnNames) {
-        return c.CreateIndex(indexName, tableName, columnNames);
-      },
-      [](Conn& c, const std::string& indexName, const std::string& tableName, const std::string& columnName,
-         bool unique) { return c.CreateIndex(indexName, tableName, columnName, unique); },
-      [](Conn& c, const std::string& tableName, const std::string& columnName, bool unique) {
-        return c.CreateIndex(tableName, columnName, unique);
-      },
-      [](Conn& c, const std::string& tableName, const Names& columnNames, bool unique) {
-        return c.CreateIndex(tableName, columnNames, unique);
-      },
-      [](Conn& c, const std::string& indexName, const std::string& tableName, const std::string& columnName) {
-        return c.CreateIndex(indexName, tableName, columnName);
-      },
-      [](Conn& c, const std::string& tableName, const std::string& columnName) {
-        return c.CreateIndex(tableName, columnName);
-      },
-      [](Conn& c, const std::string& tableName, const Names& columnNames) {
-        return c.CreateIndex(tableName, columnNames);
-      });
+      script::WithDefaults(
+          [](Conn& c, const std::string& indexName, const std::string& tableName, const Names& columnNames,
+             bool unique) { return c.CreateIndex(indexName, tableName, columnNames, unique); },
+          false),
+      script::WithDefaults(
+          [](Conn& c, const std::string& indexName, const std::string& tableName, const std::string& columnName,
+             bool unique) { return c.CreateIndex(indexName, tableName, columnName, unique); },
+          false),
+      script::WithDefaults([](Conn& c, const std::string& tableName, const std::string& columnName,
+                              bool unique) { return c.CreateIndex(tableName, columnName, unique); },
+                           false),
+      script::WithDefaults([](Conn& c, const std::string& tableName, const Names& columnNames,
+                              bool unique) { return c.CreateIndex(tableName, columnNames, unique); },
+                           false));
 
   b.Method("BeginTransaction", &Conn::BeginTransaction)
       .Method("SaveTransactionPoint", &Conn::SaveTransactionPoint)

@@ -46,7 +46,7 @@ std::optional<int32_t> SavepointDepth(const std::string& savepoint) {
 
 int32_t SQLiteConnection::NextSavepointNumber() {
   std::lock_guard<std::mutex> lock(randMutex_);
-  return std::uniform_int_distribution<int32_t>(0, 32766)(_rand);
+  return std::uniform_int_distribution<int32_t>(0, 32766)(rand_);
 }
 
 void SQLiteConnection::AfterFailure(const std::exception_ptr& failure, bool opening) {
@@ -69,18 +69,18 @@ void SQLiteConnection::ForgetEndedTransaction() {
   // Under the path lock, which Close takes too, the handle stays valid while it is asked.
   std::lock_guard<PathLock> lock(*syncObject_);
   const SQLite3::DbHandle handle = Handle();
-  if (handle != NullHandle && sqlite3_internal::GetAutocommit(handle) != 0) _transactionDepth.store(0);
+  if (handle != NullHandle && sqlite3_internal::GetAutocommit(handle) != 0) transactionDepth_.store(0);
 }
 
 // Gives a claim back: the depth returns from `claimed` to `before` unless
 // another thread has changed it since.
 void SQLiteConnection::Unclaim(int32_t claimed, int32_t before) {
-  _transactionDepth.compare_exchange_strong(claimed, before);
+  transactionDepth_.compare_exchange_strong(claimed, before);
 }
 
 void SQLiteConnection::BeginTransaction() {
   int32_t expected = 0;
-  if (!_transactionDepth.compare_exchange_strong(expected, 1)) {
+  if (!transactionDepth_.compare_exchange_strong(expected, 1)) {
     throw InvalidOperationError("Cannot begin a transaction while already in a transaction.");
   }
   try {
@@ -93,12 +93,12 @@ void SQLiteConnection::BeginTransaction() {
 }
 
 std::string SQLiteConnection::SaveTransactionPoint() {
-  const int32_t depth = _transactionDepth.fetch_add(1);
+  const int32_t depth = transactionDepth_.fetch_add(1);
   const std::string name = "S" + std::to_string(NextSavepointNumber()) + "D" + std::to_string(depth);
   try {
     Execute("savepoint " + name);
   } catch (...) {
-    _transactionDepth.fetch_sub(1);
+    transactionDepth_.fetch_sub(1);
     AfterFailure(std::current_exception(), /*opening=*/true);
     throw;
   }
@@ -107,10 +107,10 @@ std::string SQLiteConnection::SaveTransactionPoint() {
 
 void SQLiteConnection::DoSavePointExecute(const std::string& savepoint, const std::string& cmd, bool releaseAfter) {
   const std::optional<int32_t> depth = SavepointDepth(savepoint);
-  int32_t before = _transactionDepth.load();
+  int32_t before = transactionDepth_.load();
   do {
     if (!depth || *depth < 0 || *depth >= before) throw ArgumentError(kBadSavepoint, "savePoint");
-  } while (!_transactionDepth.compare_exchange_weak(before, *depth));
+  } while (!transactionDepth_.compare_exchange_weak(before, *depth));
   try {
     Execute(cmd + savepoint);
     // Rolling back to a savepoint leaves it open in the library; it ends here.
@@ -132,7 +132,7 @@ void SQLiteConnection::RollbackTo(const std::optional<std::string>& savepoint) {
 void SQLiteConnection::RollbackTo(const std::optional<std::string>& savepoint, bool noThrow) {
   try {
     if (!savepoint || savepoint->empty()) {
-      const int32_t before = _transactionDepth.exchange(0);
+      const int32_t before = transactionDepth_.exchange(0);
       if (before > 0) {
         try {
           Execute("rollback");
@@ -154,7 +154,7 @@ void SQLiteConnection::RollbackTo(const std::optional<std::string>& savepoint, b
 void SQLiteConnection::Rollback() { RollbackTo(std::nullopt, false); }
 
 void SQLiteConnection::Commit() {
-  const int32_t before = _transactionDepth.exchange(0);
+  const int32_t before = transactionDepth_.exchange(0);
   if (before == 0) return;
   try {
     Execute("commit");

@@ -26,12 +26,10 @@ const script::Registration kWebSocket([] {
               [](WebSocket& ws, const Text& url, bool ping) { ws.Connect(url, ping); })
       .Method("Send", [](WebSocket& ws, const Text& text) { ws.Send(text); },
               [](WebSocket& ws, const WebSocket::ByteArray& bytes) { ws.Send(bytes); })
-      .Method("Close", [](WebSocket& ws) { ws.Close(); },
-              [](WebSocket& ws, bool throwClosed) { ws.Close(throwClosed); },
-              [](WebSocket& ws, std::uint16_t code, const Text& message) { ws.Close(code, message); },
-              [](WebSocket& ws, std::uint16_t code, const Text& message, bool throwClosed) {
-                ws.Close(code, message, throwClosed);
-              })
+      .Method("Close", script::WithDefaults([](WebSocket& ws, bool throwClosed) { ws.Close(throwClosed); }, true),
+              script::WithDefaults([](WebSocket& ws, std::uint16_t code, const Text& message,
+                                      bool throwClosed) { ws.Close(code, message, throwClosed); },
+                                   true))
       .Method("Dispose", &WebSocket::Dispose);
 });
 

@@ -43,11 +43,7 @@ const script::Registration kJsManager([] {
   Class<PackageLoader>("JsManager.PackageLoader")
       .Constructor(script::New<PackageLoader>())
       .Base<script::ILoader>()
-      .Method("AddLoader",
-              [](PackageLoader& chain, std::shared_ptr<script::ILoader> loader) { chain.AddLoader(loader, 0); },
-              [](PackageLoader& chain, std::shared_ptr<script::ILoader> loader, std::int32_t index) {
-                chain.AddLoader(loader, index);
-              })
+      .Method("AddLoader", script::WithDefaults(&PackageLoader::AddLoader, 0))
       .Method("RemoveLoader", &PackageLoader::RemoveLoader)
       .Method("GetLoaders", &LoadersOfType)
       .Method("FileExists", &PackageLoader::FileExists)

@@ -23,38 +23,38 @@ class Multiple : public std::enable_shared_from_this<Multiple<T>> {
   Multiple& operator=(const Multiple&) = delete;
 
   // The live registered instances, in registration order; the registry is unchanged.
-  static std::vector<std::shared_ptr<Multiple<T>>> GetAllInstance() { return __refList.Live(); }
+  static std::vector<std::shared_ptr<Multiple<T>>> GetAllInstance() { return refList_.Live(); }
 
   // Releases every live registered instance once and empties the registry.
   // The registry is taken out before the walk, so an instance whose Release
   // throws is still released with the others; the first error is rethrown
   // once all have been released.
   static void ReleaseAllInstance() {
-    __refList.ReleaseAll([](const std::shared_ptr<Multiple<T>>& live) {
-      live->__refTarget.reset();
+    refList_.ReleaseAll([](const std::shared_ptr<Multiple<T>>& live) {
+      live->refTarget_.reset();
       live->Release();
     });
   }
 
   // Unregisters this instance; nothing when it is not registered.
   virtual void Release() {
-    if (!__refTarget) return;
-    __refList.Remove(*__refTarget);
-    __refTarget.reset();
+    if (!refTarget_) return;
+    refList_.Remove(*refTarget_);
+    refTarget_.reset();
   }
 
   // Registers this instance once.
   virtual void Init() {
-    if (__refTarget) return;
-    __refTarget = Handle{this->weak_from_this()};
-    __refList.Add(*__refTarget);
+    if (refTarget_) return;
+    refTarget_ = Handle{this->weak_from_this()};
+    refList_.Add(*refTarget_);
   }
 
  protected:
   Multiple() = default;
 
-  static inline InstanceRegistry<Handle, Multiple<T>> __refList;
+  static inline InstanceRegistry<Handle, Multiple<T>> refList_;
 
  private:
-  std::optional<Handle> __refTarget;
+  std::optional<Handle> refTarget_;
 };

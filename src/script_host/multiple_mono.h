@@ -20,14 +20,14 @@ class MultipleMono : public engine::Component {
 
  public:
   // The live registered components, in registration order.
-  static std::vector<std::shared_ptr<MultipleMono<T>>> GetAllInstance() { return __refList.Live(); }
+  static std::vector<std::shared_ptr<MultipleMono<T>>> GetAllInstance() { return refList_.Live(); }
 
   // Releases every live registered component once, destroying its host
   // object immediately after its Release, and empties the registry. The
   // registry is taken out first; the first error is rethrown after the walk.
   static void ReleaseAllInstance() {
-    __refList.ReleaseAll([](const std::shared_ptr<MultipleMono<T>>& live) {
-      live->__refTarget.reset();
+    refList_.ReleaseAll([](const std::shared_ptr<MultipleMono<T>>& live) {
+      live->refTarget_.reset();
       try {
         live->Release();
       } catch (...) {
@@ -39,22 +39,22 @@ class MultipleMono : public engine::Component {
   }
 
   virtual void Release() {
-    if (!__refTarget) return;
-    __refList.Remove(*__refTarget);
-    __refTarget.reset();
+    if (!refTarget_) return;
+    refList_.Remove(*refTarget_);
+    refTarget_.reset();
   }
 
   virtual void Init() {
-    if (__refTarget) return;
-    __refTarget = Handle{engine::WeakRef<MultipleMono<T>>(this->template SharedAs<MultipleMono<T>>())};
-    __refList.Add(*__refTarget);
+    if (refTarget_) return;
+    refTarget_ = Handle{engine::WeakRef<MultipleMono<T>>(this->template SharedAs<MultipleMono<T>>())};
+    refList_.Add(*refTarget_);
   }
 
  protected:
   MultipleMono() = default;
 
-  static inline InstanceRegistry<Handle, MultipleMono<T>> __refList;
+  static inline InstanceRegistry<Handle, MultipleMono<T>> refList_;
 
  private:
-  std::optional<Handle> __refTarget;
+  std::optional<Handle> refTarget_;
 };

@@ -14,23 +14,23 @@ class Singleton {
   Singleton& operator=(const Singleton&) = delete;
 
   // The stored instance, or null; never creates one.
-  static std::shared_ptr<T> Instance() { return __instance; }
+  static std::shared_ptr<T> Instance() { return instance_; }
 
   // Stores the new instance before Init, so an Init that throws leaves it
   // stored and later calls return it without calling Init again.
   static std::shared_ptr<T> GetInstance() {
-    if (!__instance) {
-      __instance = std::make_shared<T>();
-      __instance->Init();
+    if (!instance_) {
+      instance_ = std::make_shared<T>();
+      instance_->Init();
     }
-    return __instance;
+    return instance_;
   }
 
   // A Release that throws leaves the instance stored.
   static void ReleaseInstance() {
-    if (!__instance) return;
-    __instance->Release();
-    __instance.reset();
+    if (!instance_) return;
+    instance_->Release();
+    instance_.reset();
   }
 
   virtual void Release() {}
@@ -39,5 +39,5 @@ class Singleton {
  protected:
   Singleton() = default;
 
-  static inline std::shared_ptr<T> __instance;
+  static inline std::shared_ptr<T> instance_;
 };

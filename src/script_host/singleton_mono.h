@@ -17,31 +17,31 @@ template <typename T>
 class SingletonMono : public engine::Component {
  public:
   // The stored instance, unchecked (it may test as destroyed); never creates.
-  static std::shared_ptr<T> Instance() { return __instance; }
+  static std::shared_ptr<T> Instance() { return instance_; }
 
   static std::shared_ptr<T> GetInstance() {
-    if (!engine::IsAlive(__instance)) {
-      __instance = engine::Engine::FindObjectOfType<T>();
-      if (!__instance) {
+    if (!engine::IsAlive(instance_)) {
+      instance_ = engine::Engine::FindObjectOfType<T>();
+      if (!instance_) {
         auto host = engine::Engine::Get().CreateGameObject(engine::TypeNameOf<T>());
         // The creation hook runs inside AddComponent, while Instance() is still absent.
         auto created = host->template AddComponent<T>();
-        __instance = created;
+        instance_ = created;
         engine::Engine::DontDestroyOnLoad(host);
       }
-      if (engine::IsAlive(__instance)) __instance->Init();
+      if (engine::IsAlive(instance_)) instance_->Init();
     }
-    return __instance;
+    return instance_;
   }
 
   // Requests destruction of the host object (carried out at the end of the
   // frame), calls Release at once, then forgets the instance. A Release that
   // throws leaves the reference stored; it tests as absent once destroyed.
   static void ReleaseInstance() {
-    if (!engine::IsAlive(__instance)) return;
-    engine::Engine::Destroy(__instance->GetGameObject());
-    __instance->Release();
-    __instance.reset();
+    if (!engine::IsAlive(instance_)) return;
+    engine::Engine::Destroy(instance_->GetGameObject());
+    instance_->Release();
+    instance_.reset();
   }
 
   virtual void Release() {}
@@ -50,5 +50,5 @@ class SingletonMono : public engine::Component {
  protected:
   SingletonMono() = default;
 
-  static inline std::shared_ptr<T> __instance;
+  static inline std::shared_ptr<T> instance_;
 };

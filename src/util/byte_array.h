@@ -13,7 +13,7 @@
 
 namespace util {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = script::Bytes;
 // The bridge's host byte array: a shared handle, absent when null.
 using ByteArray = script::ByteArray;
 static_assert(std::is_same_v<ByteArray, std::shared_ptr<Bytes>>);

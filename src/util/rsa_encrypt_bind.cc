@@ -28,14 +28,14 @@ const script::Registration kRSAEncrypt([] {
           [](const RSAEncrypt& rsa, const std::string& source) { return rsa.Decrypt(source); })
       .Method(
           "SignData",
-          [](const RSAEncrypt& rsa, const NullableText& source) { return rsa.SignData(source.Require("source")); },
+          [](const RSAEncrypt& rsa, const NullableText& source) { return rsa.SignData(util::Require(source, "source")); },
           [](const RSAEncrypt& rsa, const ByteArray& source) {
             return util::NewArray(rsa.SignData(util::Require(source, "source")));
           })
       .Method(
           "VerifySign",
           [](const RSAEncrypt& rsa, const NullableText& source, const NullableText& signData) {
-            return rsa.VerifySign(source.Require("source"), signData.Require("signData"));
+            return rsa.VerifySign(util::Require(source, "source"), util::Require(signData, "signData"));
           },
           [](const RSAEncrypt& rsa, const ByteArray& source, const ByteArray& signData) {
             return rsa.VerifySign(util::Require(source, "source"), util::Require(signData, "signData"));

@@ -9,18 +9,18 @@ const script::Registration kRSAKeyConvert([] {
   script::Class<RSAKeyConvert>("RSAKeyConvert")
       .StaticMethod("RSAPrivateKeyJava2DotNet",
                     [](const NullableText& key) {
-                      return RSAKeyConvert::RSAPrivateKeyJava2DotNet(key.Require("privateKey"));
+                      return RSAKeyConvert::RSAPrivateKeyJava2DotNet(util::Require(key, "privateKey"));
                     })
       .StaticMethod("RSAPrivateKeyDotNet2Java",
                     [](const NullableText& key) {
-                      return RSAKeyConvert::RSAPrivateKeyDotNet2Java(key.Require("privateKey"));
+                      return RSAKeyConvert::RSAPrivateKeyDotNet2Java(util::Require(key, "privateKey"));
                     })
       .StaticMethod("RSAPublicKeyJava2DotNet",
                     [](const NullableText& key) {
-                      return RSAKeyConvert::RSAPublicKeyJava2DotNet(key.Require("publicKey"));
+                      return RSAKeyConvert::RSAPublicKeyJava2DotNet(util::Require(key, "publicKey"));
                     })
       .StaticMethod("RSAPublicKeyDotNet2Java", [](const NullableText& key) {
-        return RSAKeyConvert::RSAPublicKeyDotNet2Java(key.Require("publicKey"));
+        return RSAKeyConvert::RSAPublicKeyDotNet2Java(util::Require(key, "publicKey"));
       });
 });
 

@@ -118,6 +118,29 @@ TEST(NotificationOrder, ComponentAddedDuringUpdateWakesAtOnceAndRunsFromTheNextF
                              "B.LateUpdate", "A.OnGUI", "B.OnGUI"}));
 }
 
+// The passes of a frame share one list of components while none is added or
+// removed; a change shows in the next pass, and a removed one is let go at once.
+TEST(NotificationOrder, ComponentChangesShowInTheNextPassOfTheSameFrame) {
+  Journal j;
+  Engine e;
+  auto go = e.CreateGameObject("A");
+  std::shared_ptr<Recorder> added;
+  bool once = false;
+  AddRecorder(go, j, "A", [&](Recorder& self, const std::string& hook) {
+    if (hook == "FixedUpdate" && !std::exchange(once, true)) added = AddRecorder(self.GetGameObject(), j, "B");
+  });
+  e.Step();
+  EXPECT_EQ(j.Take(), (Lines{"A.Awake", "A.OnEnable", "A.Start", "A.FixedUpdate", "B.Awake", "B.OnEnable", "B.Start",
+                             "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate", "A.OnGUI", "B.OnGUI"}));
+  std::weak_ptr<Recorder> gone = added;
+  Engine::DestroyImmediate(added);
+  added.reset();
+  EXPECT_TRUE(gone.expired());
+  EXPECT_EQ(j.Take(), (Lines{"B.OnDisable", "B.OnDestroy"}));
+  e.Step();
+  EXPECT_EQ(j.Take(), (Lines{"A.FixedUpdate", "A.Update", "A.LateUpdate", "A.OnGUI"}));
+}
+
 TEST(NotificationOrder, DestroyDuringNotificationTakesEffectAtEndOfFrame) {
   Journal j;
   Engine e;

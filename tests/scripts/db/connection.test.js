@@ -216,6 +216,31 @@ module.exports = {
     db.Close();
   },
 
+  'CreateIndex takes each of its shapes, with unique left out or given'() {
+    const db = new SQLiteConnection(':memory:');
+    db.Execute('create table t (a, b)');
+    const shapes = [
+      // [arguments, index name, unique]
+      [['i1', 't', ['a', 'b'], true], 'i1', 1],
+      [['i2', 't', ['a', 'b']], 'i2', 0],
+      [['i3', 't', 'a', true], 'i3', 1],
+      [['i4', 't', 'b'], 'i4', 0],
+      [['t', 'a', true], 't_a', 1],
+      [['t', 'b'], 't_b', 0],
+      [['t', ['a', 'b'], false], 't_a_b', 0],
+      [['t', ['b', 'a']], 't_b_a', 0],
+    ];
+    for (const [args, name, unique] of shapes) {
+      db.CreateIndex(...args);
+      const made = rows(db, 'select count(*) from pragma_index_list(\'t\') where name = ? and "unique" = ?', name, unique);
+      assert.deepEqual(made, [['1']], `CreateIndex(${JSON.stringify(args)})`);
+    }
+    for (const bad of [[], ['t'], ['t', 'a', 1], ['i', 't', 'a', 'b', true], ['t', 1]]) {
+      assert.throws(() => db.CreateIndex(...bad), 'invalid arguments to CreateIndex');
+    }
+    db.Close();
+  },
+
   'errors carry the layer messages and result codes'() {
     const fails = [
       [() => new SQLiteConnection(), 'invalid arguments to SQLite.SQLiteConnection constructor'],
