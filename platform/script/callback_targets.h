@@ -48,9 +48,15 @@ class ScriptCallable<R(A...)> {
   [[nodiscard]] const std::shared_ptr<ValueRef>& ref() const { return fn_; }
 
  private:
+  // A void callback stays inert (it warns once); one whose
+  // value its holder needs fails, so the holder ends it.
   R Disposed() const {
-    fn_->link()->Log(LogLevel::Warning, "a callback of a disposed script environment was called; nothing ran");
-    if constexpr (!std::is_void_v<R>) return R{};
+    if constexpr (std::is_void_v<R>) {
+      if (fn_->FirstWarning())
+        fn_->link()->Log(LogLevel::Warning, "a callback of a disposed script environment was called; nothing ran");
+    } else {
+      throw std::runtime_error("a callback of a disposed script environment was called");
+    }
   }
 
   // Runs the script function on its environment's thread (script_callable.h).

@@ -9,8 +9,9 @@
 //     comes back as that host exception (its type and fields kept);
 //   - on another thread, a callback returning void is posted and runs at the
 //     environment's next Tick; one returning a value throws "Incorrect in thread";
-//   - after the environment was disposed it does nothing and logs a warning
-//     (returning a default value);
+//   - after the environment was disposed, a void callback does nothing (its
+//     first such call logs a warning) and one returning a value throws, so
+//     that its holder ends it;
 //   - copies may be dropped on any thread; the script value is released on
 //     the environment's thread.
 // Converting needs the shape R(A...) registered with the environment

@@ -3,6 +3,7 @@
 // environment. It may be copied, kept and dropped on any thread; the value
 // itself is only reached on the environment's thread.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -19,8 +20,11 @@ class ValueRef {
 
   [[nodiscard]] const std::shared_ptr<EnvLink>& link() const { return link_; }
   [[nodiscard]] std::uint32_t slot() const { return slot_; }
+  // True the first time only (a callback of a disposed environment warns once).
+  bool FirstWarning() const { return !warned_.exchange(true, std::memory_order_relaxed); }
 
  private:
+  mutable std::atomic<bool> warned_{false};
   std::shared_ptr<EnvLink> link_;
   std::uint32_t slot_;
 };

@@ -142,14 +142,26 @@ TEST_F(Values, ACallbackReleasedOnAnotherThreadIsReleasedOnItsOwn) {
   EXPECT_EQ(Tracked::dropped - before, 1);
 }
 
-TEST_F(Values, ACallbackOfADisposedEnvironmentDoesNothingAndWarns) {
+TEST_F(Values, ACallbackOfADisposedEnvironmentIsInertOrFails) {
   env->Eval("globalThis.n = new Notifier(); n.onText = t => { throw new Error('must not run'); }; n.transform = v => v;");
   auto notifier = env->Eval<std::shared_ptr<Notifier>>("n");
   env->Dispose();
-  EXPECT_NO_THROW(notifier->Say("late"));
-  EXPECT_EQ(notifier->Apply(3), 0);
+  // A void callback does nothing; it warns once however often it is called.
+  for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(notifier->Say("late"));
   std::thread([&] { notifier->Say("late, elsewhere"); }).join();
-  EXPECT_TRUE(f.log.Contains(script::LogLevel::Warning, "disposed script environment"));
+  // One whose value is needed fails, so that its holder can end it.
+  for (int i = 0; i < 2; ++i) {
+    try {
+      (void)notifier->Apply(3);
+      ADD_FAILURE() << "a value came from a disposed environment";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "a callback of a disposed script environment was called");
+    }
+  }
+  int warnings = 0;
+  for (const auto& [level, message] : f.log.entries())
+    warnings += level == script::LogLevel::Warning && message.find("disposed script environment") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
 }
 
 TEST(ValuesAcrossEnvironments, PlainValuesAreCopiedAndHostObjectsShared) {

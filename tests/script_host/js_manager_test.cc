@@ -119,4 +119,23 @@ TEST_F(JsManagerTest, AScriptDestroyingItsHostDisposesTheEnvironmentOnceTheCallH
   EXPECT_EQ(SingletonMono<JsManager>::GetInstance()->JsEnv()->Eval<int>("40 + 2"), 42);
 }
 
+TEST_F(JsManagerTest, ARoutineOutlivingItsEnvironmentEndsWithOneMessage) {
+  int complaints = 0;
+  const auto listener = engine_.Log().AddMainThreadListener(
+      [&](const std::string&, const std::string&, engine::LogType t) { complaints += t != engine::LogType::Log; });
+  // A routine on an object kept across the host's end, never done by itself.
+  SingletonMono<JsManager>::GetInstance()->JsEnv()->Eval(
+      "const keeper = new Engine.GameObject('keeper');"
+      "Engine.Object.DontDestroyOnLoad(keeper);"
+      "keeper.AddComponent(Engine.Image).StartRoutine(IEnumeratorUtil.Generator(() => 1, () => false));");
+  engine_.Step(3);
+  EXPECT_EQ(complaints, 0);
+  SingletonMono<JsManager>::ReleaseInstance();
+  engine_.Step();  // the environment is disposed at the end of this frame
+  engine_.Step(10);
+  // The advance that failed ends the routine: one message, and none after it.
+  EXPECT_EQ(complaints, 1);
+  engine_.Log().RemoveListener(listener);
+}
+
 }  // namespace
