@@ -2,6 +2,8 @@
 // scripts through the update scene.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/script/watchdog.h"
 #include "src/boot/boot_components.h"
 #include "src/boot/boot_failure.h"
 #include "src/boot/onload.h"
@@ -41,6 +44,20 @@ engine::LogType ParseLevel(const std::string& level) {
   if (level == "error") return engine::LogType::Error;
   return engine::LogType::Log;
 }
+
+// When a run should have ended by its limits; 0 without limits.
+double RunSeconds(std::int64_t frames, double seconds, double frameRate) {
+  double limit = seconds > 0 ? seconds : 0;
+  if (frames > 0 && frameRate > 0) {
+    const double byFrames = static_cast<double>(frames) / frameRate;
+    limit = limit > 0 ? std::min(limit, byFrames) : byFrames;
+  }
+  return limit;
+}
+
+// How long a frame past the run's limits may go on before its script is
+// stopped: long enough for a slow machine's boot frame.
+constexpr std::chrono::seconds kStuckFrame{5};
 
 }  // namespace
 
@@ -118,12 +135,26 @@ int main(int argc, char** argv) {
     engine::RunOptions run;
     run.maxFrames = frames;
     run.maxSeconds = seconds;
+    // A script stuck past the limits (limits are checked between frames) is
+    // stopped from another thread, and the run ends with a failure.
+    std::optional<script::Watchdog> watchdog;
+    if (const double limit = RunSeconds(frames, seconds, run.targetFrameRate); limit > 0) {
+      watchdog.emplace(std::chrono::duration_cast<script::Watchdog::Clock::duration>(
+                           std::chrono::duration<double>(limit)),
+                       kStuckFrame, "script stopped: the run is past its --seconds/--frames limit");
+      engine.AddFrameHook(engine::FramePhase::Update, [&] {
+        watchdog->Beat();
+        if (watchdog->Fired()) engine.Quit();
+      });
+    }
     engine.Run(run);
+    if (watchdog) watchdog->Beat();
     failure = BootFailure::Of(engine).Message();
 
     Singleton<LogManager>::ReleaseInstance();
     SingletonMono<JsManager>::ReleaseInstance();
     engine.Step();
+    if (watchdog && watchdog->Fired() && !failure) failure = "a script ran past the run's limits and was stopped";
   } catch (const std::exception& error) {
     std::cerr << "client: " << error.what() << "\n";
     return 1;

@@ -49,6 +49,7 @@ void EnvState::Tick() {
   RunMicrotasks();
   PumpPlatform();
   wrappers_.DrainDrops();
+  ReportRejections();
 }
 
 void EnvState::Reclaim() {
@@ -69,6 +70,12 @@ void EnvState::Dispose() {
   {
     v8::Isolate::Scope isolateScope(isolate_);
     v8::HandleScope handles(isolate_);
+    if (!context_.IsEmpty()) {
+      // Rejections of the last frame are not lost with the environment.
+      v8::Context::Scope contextScope(context());
+      ReportRejections();
+    }
+    RemoveGuards();
     timers_.Clear();
     owned = wrappers_.Clear();
     raised_.clear();

@@ -6,12 +6,18 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/script/log_sink.h"
+
+namespace v8 {
+class Isolate;
+}
 
 namespace script {
 class EnvState;
@@ -36,6 +42,10 @@ class EnvLink {
   void ReleaseSlot(std::uint32_t slot);
   void Log(LogLevel level, std::string_view message) const;
 
+  // Any thread: stops the script the environment is running (at its next
+  // safe point) as failing with `reason`; false once it is disposed.
+  bool Stop(std::string reason);
+
   // The environment's state; only valid on its thread while it is alive.
   [[nodiscard]] EnvState* state() const { return state_; }
 
@@ -44,7 +54,7 @@ class EnvLink {
     std::vector<std::uint32_t> releases;
   };
   // Owner side (the environment's thread).
-  void Attach(EnvState* state) { state_ = state; }
+  void Attach(EnvState* state, v8::Isolate* isolate);
   [[nodiscard]] bool HasPending() const { return pending_.load(std::memory_order_acquire); }
   Pending Take();
   // Marks the environment gone and hands back what was still queued.
@@ -58,6 +68,11 @@ class EnvLink {
   std::atomic<bool> pending_{false};
   Pending queued_;
   EnvState* state_ = nullptr;
+  v8::Isolate* isolate_ = nullptr;  // guarded by mu_ for Stop
 };
+
+// The links of every environment alive in the process (any thread).
+void RegisterLink(const std::shared_ptr<EnvLink>& link);
+std::vector<std::shared_ptr<EnvLink>> LiveLinks();
 
 }  // namespace script::detail

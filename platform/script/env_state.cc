@@ -48,7 +48,9 @@ EnvState::EnvState(JsEnv& env, std::shared_ptr<ILoader> loader, EnvOptions optio
   }
   isolate_->SetData(0, this);
   isolate_->SetMicrotasksPolicy(v8::MicrotasksPolicy::kExplicit);
-  link_->Attach(this);
+  link_->Attach(this, isolate_);
+  detail::RegisterLink(link_);
+  InstallGuards();
 
   try {
     v8::Isolate::Scope isolateScope(isolate_);
@@ -324,8 +326,29 @@ std::string FramesOf(const std::string& stack, const std::string& message) {
 }  // namespace
 
 ScriptError EnvState::MakeError(const v8::TryCatch& caught) const {
-  if (!caught.HasCaught()) return ScriptError("script execution was terminated", "");
-  v8::Local<v8::Value> exception = caught.Exception();
+  if (caught.HasTerminated() || !caught.HasCaught()) {
+    if (stopped_) return *stopped_;
+    return ScriptError("script execution was terminated", "");
+  }
+  v8::Local<v8::Value> trace;
+  {
+    // Formatting the stack can fail in turn (a text too long for a string).
+    v8::TryCatch inner(isolate_);
+    if (!caught.StackTrace(context()).ToLocal(&trace)) trace = {};
+  }
+  return Describe(caught.Exception(), WhereOf(caught.Message()), trace);
+}
+
+std::string EnvState::WhereOf(v8::Local<v8::Message> origin) const {
+  if (origin.IsEmpty()) return {};
+  const int line = origin->GetLineNumber(context()).FromMaybe(0);
+  v8::Local<v8::Value> name = origin->GetScriptResourceName();
+  if (line <= 0 || name.IsEmpty() || name->IsUndefined()) return {};
+  return Utf8(name) + ":" + std::to_string(line) + ":" + std::to_string(origin->GetStartColumn(context()).FromMaybe(0) + 1);
+}
+
+ScriptError EnvState::Describe(v8::Local<v8::Value> exception, const std::string& where,
+                               v8::Local<v8::Value> trace) const {
   std::string message;
   try {
     v8::TryCatch inner(isolate_);
@@ -335,21 +358,14 @@ ScriptError EnvState::MakeError(const v8::TryCatch& caught) const {
     message = "script exception (its text is too long to be read)";
   }
   std::string frames;
-  v8::Local<v8::Value> trace;
   try {
     v8::TryCatch inner(isolate_);
-    if (caught.StackTrace(context()).ToLocal(&trace) && trace->IsString()) frames = FramesOf(Utf8(trace), message);
+    if (!trace.IsEmpty() && trace->IsString()) frames = FramesOf(Utf8(trace), message);
   } catch (const std::bad_alloc&) {
     frames.clear();
   }
-  // Where the exception was raised, as debugpath:line:column. A syntax error
-  // or a thrown non-error has no frame of its own that says so.
-  std::string where;
-  v8::Local<v8::Message> origin = caught.Message();
-  if (!origin.IsEmpty()) {
-    where = Utf8(origin->GetScriptResourceName()) + ":" + std::to_string(origin->GetLineNumber(context()).FromMaybe(0)) +
-            ":" + std::to_string(origin->GetStartColumn(context()).FromMaybe(0) + 1);
-  }
+  // `where` the exception was raised (debugpath:line:column) leads the
+  // stack: a syntax error or a thrown non-error has no frame that says so.
   // The top frame may name the line with another column (where the error
   // was made rather than thrown): that says where well enough.
   const std::string line = where.substr(0, where.rfind(':') + 1);

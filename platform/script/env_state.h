@@ -12,6 +12,8 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -136,6 +138,12 @@ class EnvState {
   [[nodiscard]] bool TryStr(std::string_view text, v8::Local<v8::String>& out) const;
   [[nodiscard]] std::string Utf8(v8::Local<v8::Value> value) const;
   [[nodiscard]] ScriptError MakeError(const v8::TryCatch& caught) const;
+  // A script exception as ScriptError: its text, and a stack whose first
+  // line says where it was raised (`where`, as WhereOf gives it).
+  [[nodiscard]] ScriptError Describe(v8::Local<v8::Value> exception, const std::string& where,
+                                     v8::Local<v8::Value> stack) const;
+  // "debugpath:line:column" of a message, or "" when it has no place.
+  [[nodiscard]] std::string WhereOf(v8::Local<v8::Message> origin) const;
   // The error path never throws: a text too long for a script string is
   // cut, and the error says so.
   [[nodiscard]] v8::Local<v8::Value> ErrorValue(std::string_view message) const noexcept;
@@ -157,6 +165,12 @@ class EnvState {
   // error the script let through, so it keeps its type and fields; else
   // throws the script's error as ScriptError.
   [[noreturn]] void Rethrow(const v8::TryCatch& caught);
+
+  // ---- guards (env_guards.cc)
+  // Any thread (off the environment's own, with the link's lock held, so the
+  // isolate stays): the running script stops at its next safe point,
+  // failing with `reason` and the stack where it was.
+  void RequestStop(std::string reason);
 
   // ---- operations of JsEnv (scopes entered by the caller)
   void Bootstrap();
@@ -188,6 +202,14 @@ class EnvState {
   void PumpPlatform();
   void RunReported(const char* what, const std::function<void()>& work);
   void SweepRefs();
+  void InstallGuards();
+  void RemoveGuards();
+  void ReportRejections();
+  static void OnStopInterrupt(v8::Isolate* isolate, void* data);
+  static void OnDrainInterrupt(v8::Isolate* isolate, void* data);
+  static void OnGcEpilogue(v8::Isolate* isolate, v8::GCType type, v8::GCCallbackFlags flags, void* data);
+  static size_t OnNearHeapLimit(void* data, size_t current, size_t initial);
+  static void OnPromiseReject(v8::PromiseRejectMessage message);
 
   JsEnv& env_;
   std::shared_ptr<ILoader> loader_;
@@ -214,6 +236,20 @@ class EnvState {
   std::size_t buffersSweepAt_ = 64;
 
   detail::TimerQueue timers_;
+
+  // Promises rejected with no handler since the last report.
+  struct Rejection {
+    v8::Global<v8::Promise> promise;
+    v8::Global<v8::Value> value;
+    std::string where;  // the script's place when it was rejected
+  };
+  std::vector<Rejection> rejections_;
+  // Why the running script was stopped, and where it was (for MakeError).
+  std::optional<ScriptError> stopped_;
+  std::mutex stopMu_;
+  std::string stopReason_;  // guarded by stopMu_
+  bool stopping_ = false;  // a stop has been requested and not yet run
+  bool drainRequested_ = false;
 };
 
 }  // namespace script

@@ -54,6 +54,7 @@ class WrapperTable {
   void Collected(ObjectHolder* holder);
   // The final drops of collected wrappers; false when there was none.
   bool DrainDrops();
+  [[nodiscard]] bool HasDrops() const { return !drops_.empty(); }
   // Forgets every wrapper (scopes entered) and hands back the host objects,
   // so the caller chooses when their destructors run.
   [[nodiscard]] std::vector<std::shared_ptr<void>> Clear();

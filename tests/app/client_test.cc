@@ -32,6 +32,12 @@ ClientRun RunClient(const std::string& args) {
   return run;
 }
 
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 class ClientTest : public ::testing::Test {
  protected:
   ~ClientTest() override { fs::remove_all(dir_); }
@@ -93,9 +99,11 @@ TEST_F(ClientTest, FailingCallbacksAreLoggedAndTheGameRunsToItsOwnQuit) {
   const ClientRun run =
       RunClient("--data " + (dir_ / "data").string() + " --bundle " + bundle + " --skip-intro --seconds 30");
   EXPECT_EQ(run.status, 0) << run.output;
-  for (const char* expected : {"routine step failed", "[exception] a logged exception", "socket callback failed",
-                               "quit hook failed", "[faults] restarted", "[faults] quitting"}) {
-    EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+  // Each failure is logged once, and the game goes on after it.
+  for (const char* expected : {"Error: routine step failed", "[exception] a logged exception",
+                               "Error: socket callback failed", "unhandled promise rejection: Error: stray rejection",
+                               "Error: quit hook failed", "[faults] restarted", "[faults] quitting"}) {
+    EXPECT_EQ(Occurrences(run.output, expected), 1) << expected << "\n" << run.output;
   }
   EXPECT_EQ(run.output.find("unhandled failure"), std::string::npos) << run.output;
 }
@@ -125,6 +133,19 @@ TEST_F(ClientTest, ExitsCleanlyWithFiftySocketsOpen) {
   // Each peer saw the client's close handshake, not a dropped connection.
   ASSERT_TRUE(server.WaitForCloses(kSockets)) << server.Closes().size() << " closes";
   for (const auto& close : server.Closes()) EXPECT_FALSE(close.has_code);
+}
+
+TEST_F(ClientTest, AScriptStuckPastTheLimitIsStoppedAndTheRunFails) {
+  const std::string bundle = std::string(SOURCE_DIR) + "/tests/app/bundles/stuck";
+  const ClientRun run =
+      RunClient("--data " + (dir_ / "data").string() + " --bundle " + bundle + " --skip-intro --seconds 1");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("script stopped: the run is past its --seconds/--frames limit\n    at spin (main.js:3:"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("client: unhandled failure: a script ran past the run's limits and was stopped"),
+            std::string::npos)
+      << run.output;
 }
 
 TEST_F(ClientTest, RefusesBadOptions) {

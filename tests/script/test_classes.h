@@ -81,7 +81,11 @@ class Sealed {
 // Counts destructions, for the final drop.
 class Tracked {
  public:
-  explicit Tracked(std::string name) : name(std::move(name)) { ++alive; }
+  explicit Tracked(std::string name) : name(std::move(name)) {
+    const int now = ++alive;
+    for (int seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);) {
+    }
+  }
   ~Tracked() {
     --alive;
     ++dropped;
@@ -89,6 +93,7 @@ class Tracked {
   std::string name;
   static std::atomic<int> alive;
   static std::atomic<int> dropped;
+  static std::atomic<int> peak;  // most alive at once
   static std::shared_ptr<Tracked> Shared();
 };
 

@@ -6,6 +6,7 @@ namespace script_test {
 std::int32_t Calc::created = 0;
 std::atomic<int> Tracked::alive{0};
 std::atomic<int> Tracked::dropped{0};
+std::atomic<int> Tracked::peak{0};
 script::ByteArray Buffers::last;
 
 std::shared_ptr<Tracked> Tracked::Shared() {

@@ -142,6 +142,15 @@ TEST_F(Values, ACallbackReleasedOnAnotherThreadIsReleasedOnItsOwn) {
   EXPECT_EQ(Tracked::dropped - before, 1);
 }
 
+TEST_F(Values, FinalDropsRunDuringALongSynchronousRun) {
+  const int n = 400000;
+  Tracked::peak = Tracked::alive.load();
+  env->Eval("for (let i = 0; i < " + std::to_string(n) + "; i++) new Tracked('x'.repeat(64));");
+  // Without drops until the next Tick every one of them would be alive here.
+  EXPECT_LT(Tracked::peak.load(), n / 4) << "peak " << Tracked::peak;
+  env->Reclaim();
+}
+
 TEST_F(Values, ACallbackOfADisposedEnvironmentIsInertOrFails) {
   env->Eval("globalThis.n = new Notifier(); n.onText = t => { throw new Error('must not run'); }; n.transform = v => v;");
   auto notifier = env->Eval<std::shared_ptr<Notifier>>("n");

@@ -26,6 +26,12 @@ if (run === 1) {
   });
   ws.Connect('ws://127.0.0.1:9/');
 
+  // An async step that throws, with nothing awaiting it.
+  (async () => {
+    await null;
+    throw new Error('stray rejection');
+  })();
+
   // A restart whose quit hook fails, once the rest has happened.
   setTimeout(() => {
     globalThis.globalListener = {quit: {invoke() { throw new Error('quit hook failed'); }}};
