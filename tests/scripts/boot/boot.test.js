@@ -1,6 +1,16 @@
 const assert = require('../lib/assert');
 const {sleep} = require('../lib/time');
 
+// Waits frame by frame (at most `seconds` of engine time) until `done()`
+// holds; returns the engine time then.
+async function until(done, seconds) {
+  const end = Engine.Time.time + seconds;
+  while (!done() && Engine.Time.time < end) await sleep(0);
+  assert.ok(done(), `not reached within ${seconds} s`);
+  return Engine.Time.time;
+}
+const FRAME = 0.05;  // tolerance: a frame or two of the stepped clock
+
 // A boot component over objects made here; its player has no clip, so the
 // video phase has no length and the panel follows on the next frame.
 function boot() {
@@ -74,5 +84,49 @@ module.exports = {
     assert.throws(() => awaiter.OnCompleted(42), 'invalid arguments to OnCompleted');
     assert.equal(typeof awaiter._completed, 'undefined');
     assert.equal(typeof awaiter.Completed, 'undefined');
+  },
+  async 'the boot scene file: a 300-frame clip at 30 fps, the panel at 10 s, "Update" 3 s later'() {
+    Engine.SceneManager.LoadScene('boot_intro');
+    await sleep(0);
+    const onload = Engine.GameObject.Find('Onload').GetComponent(Onload);
+    const created = Engine.Time.time;
+    assert.equal(onload.m_Video.frameCount, 300);
+    assert.equal(onload.m_Video.frameRate, 30);
+    assert.equal(onload.m_Video.isPlaying, true);
+    assert.equal(onload.m_VideoObj.activeSelf, true);
+    await sleep(9800);
+    assert.equal(onload.m_WarningObj.activeSelf, false, 'still the video at 9.8 s');
+    const panelAt = await until(() => onload.m_WarningObj.activeSelf, 1);
+    assert.ok(Math.abs(panelAt - created - 10) <= FRAME, `the panel at ${panelAt - created} s`);
+    assert.equal(onload.m_VideoObj.activeSelf, false);
+    assert.equal(onload.m_Video.isPlaying, false);
+    await sleep(2800);
+    assert.equal(Engine.SceneManager.GetActiveScene().name, 'boot_intro', 'the panel keeps its 3 s');
+    assert.ok(onload.m_WarningGroup.alpha < 0.5, `fading: ${onload.m_WarningGroup.alpha}`);
+    const loadedAt = await until(() => Engine.SceneManager.GetActiveScene().name === 'Update', 1);
+    assert.ok(Math.abs(loadedAt - panelAt - 3) <= FRAME, `"Update" ${loadedAt - panelAt} s after the panel`);
+    assert.equal(Engine.Object.IsAlive(onload), false);
+  },
+  async 'a scene replaced while a timeline is pending: its callback does nothing'() {
+    Engine.SceneManager.LoadScene('boot_intro');
+    await sleep(0);
+    const onload = Engine.GameObject.Find('Onload').GetComponent(Onload);
+    onload.Skip();  // the panel's timeline is pending
+    Engine.SceneManager.LoadScene('boot_elsewhere');
+    await sleep(0);
+    assert.equal(Engine.Object.IsAlive(onload), false);
+    await sleep(4000);
+    assert.equal(Engine.SceneManager.GetActiveScene().name, 'boot_elsewhere');
+  },
+  async 'two guards in a scene file, then the same file again: build scene 0 loads once'() {
+    Engine.SceneManager.LoadScene('boot_guarded');
+    await sleep(0);
+    await sleep(0);
+    assert.equal(Engine.SceneManager.GetActiveScene().buildIndex, 0);
+    assert.equal(Engine.SceneManager.GetActiveScene().name, 'Update');
+    Engine.SceneManager.LoadScene('boot_guarded');
+    await sleep(100);
+    assert.equal(Engine.SceneManager.GetActiveScene().name, 'boot_guarded', 'the later guards do nothing');
+    assert.ok(Engine.GameObject.Find('SecondGuard'));
   },
 };
