@@ -1,7 +1,8 @@
 // Language and UIGradient beside plain loops over the same engine data:
 //  - a periodic check of 10,000 bound text targets (nothing to rewrite)
 //    against a loop that only reads each element's text, its first
-//    character (goal: at most 2x), and against one reading only its length;
+//    character (goal: at most 2x), and against one reading only its length
+//    (a lower bound);
 //  - Add of a map of 1,000 identifiers with 10,000 targets listed, per call;
 //  - ModifyMesh on a 10,000-quad mesh in each mode against a loop writing
 //    the same colours into a plain vertex array (goal: at most 1.5x).
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
@@ -133,26 +135,36 @@ void BM_Gradient_Plain(benchmark::State& state, Mode mode) {
   std::vector<int> indices;
   for (auto _ : state) {
     if (mode == kMiddle) {
+      // As on the effect's side: each run starts from a fresh copy of the quads.
+      state.PauseTiming();
+      vertices = source.vertices;
+      state.ResumeTiming();
       const engine::Color32 top = engine::ToColor32(gradient.Evaluate(-offset));
       const engine::Color32 centre = engine::ToColor32(gradient.Evaluate(0.5f - offset));
       const engine::Color32 bottom = engine::ToColor32(gradient.Evaluate(1 - offset));
-      split.clear();
-      indices.clear();
-      for (std::size_t i = 0; i + 3 < vertices.size(); i += 4) {
-        engine::UIVertex c0 = vertices[i], c1 = vertices[i + 1], c2 = vertices[i + 2], c3 = vertices[i + 3];
-        engine::UIVertex m12, m03;
-        m12.position = (c1.position + c2.position) / 2;
-        m12.uv0 = (c1.uv0 + c2.uv0) / 2;
-        m03.position = (c0.position + c3.position) / 2;
-        m03.uv0 = (c0.uv0 + c3.uv0) / 2;
-        m12.normal = m03.normal = c0.normal;
-        m12.tangent = m03.tangent = c0.tangent;
-        m12.color = m03.color = centre;
-        c0.color = c1.color = top;
-        c2.color = c3.color = bottom;
-        const int k = static_cast<int>(split.size());
-        split.insert(split.end(), {c0, c1, m12, c2, c3, m03});
-        for (const int d : {0, 1, 2, 0, 2, 5, 2, 3, 4, 2, 4, 5}) indices.push_back(k + d);
+      const std::size_t quads = vertices.size() / 4;
+      split.resize(quads * 6);
+      indices.resize(quads * 12);
+      for (std::size_t q = 0; q < quads; ++q) {
+        const engine::UIVertex* c = vertices.data() + q * 4;
+        engine::UIVertex* out = split.data() + q * 6;
+        out[0] = c[0];
+        out[1] = c[1];
+        out[3] = c[2];
+        out[4] = c[3];
+        for (const auto& [m, a, b] : {std::tuple{2, 1, 2}, std::tuple{5, 0, 3}}) {
+          out[m].position = (c[a].position + c[b].position) / 2;
+          out[m].uv0 = (c[a].uv0 + c[b].uv0) / 2;
+          out[m].normal = c[0].normal;
+          out[m].tangent = c[0].tangent;
+          out[m].uv1 = out[m].uv2 = out[m].uv3 = {};
+          out[m].color = centre;
+        }
+        out[0].color = out[1].color = top;
+        out[3].color = out[4].color = bottom;
+        int* index = indices.data() + q * 12;
+        const int k = static_cast<int>(q * 6);
+        for (const int d : {0, 1, 2, 0, 2, 5, 2, 3, 4, 2, 4, 5}) *index++ = k + d;
       }
       benchmark::DoNotOptimize(split.data());
       benchmark::DoNotOptimize(indices.data());
@@ -184,7 +196,8 @@ class LocalizationRatios : public bench::RatioReporter {
   void PrintRatios() const override {
     std::printf("\nratios (median real time):\n");
     Ratio("periodic check, 10,000 bound texts vs reading each text", "check/language", "check/first", 2.0);
-    Ratio("  the same vs reading only each text's length", "check/language", "check/plain", 2.0);
+    // A lower bound, not the goal: it never touches the texts themselves.
+    Ratio("  the same vs reading only each text's length", "check/language", "check/plain", 0);
     if (const double* add = Find("add_map")) {
       std::printf("  %-58s %10.1f us per call\n", "Add of 1,000 identifiers, 10,000 targets listed", *add / 1000);
     }
@@ -208,7 +221,7 @@ class LocalizationRatios : public bench::RatioReporter {
     const double* b = Find(plain);
     if (!a || !b || *b <= 0) return;
     const double ratio = *a / *b;
-    std::printf("  %-58s %6.2fx%s\n", what.c_str(), ratio, ratio > goal ? "  (above the goal)" : "");
+    std::printf("  %-58s %6.2fx%s\n", what.c_str(), ratio, goal > 0 && ratio > goal ? "  (above the goal)" : "");
   }
 };
 

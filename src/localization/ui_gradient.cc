@@ -66,40 +66,41 @@ void UIGradient::ColourAlong(engine::VertexHelper& vh, bool horizontal) {
 }
 
 void UIGradient::SplitQuads(engine::VertexHelper& vh) {
-  vertexs.clear();
   // The three stops are the same for every quad (used without the wrap).
   const engine::Color32 top = engine::ToColor32(gradient_->Evaluate(-offset));
   const engine::Color32 centre = engine::ToColor32(gradient_->Evaluate(0.5f - offset));
   const engine::Color32 bottom = engine::ToColor32(gradient_->Evaluate(1 - offset));
-  const auto middleOf = [&](const engine::UIVertex& a, const engine::UIVertex& b, const engine::UIVertex& c0) {
-    engine::UIVertex m;
+  const auto setMiddle = [&](engine::UIVertex& m, const engine::UIVertex& a, const engine::UIVertex& b,
+                             const engine::UIVertex& c0) {
     m.position = (a.position + b.position) / 2;
     m.uv0 = (a.uv0 + b.uv0) / 2;
     m.normal = c0.normal;
     m.tangent = c0.tangent;
     m.uv1 = m.uv2 = m.uv3 = {};
     m.color = centre;
-    return m;
   };
   // Whole quads only: a trailing partial quad is dropped with its vertices.
+  // Each quad becomes c0, c1, m12, c2, c3, m03, written in place.
   const int quads = vh.CurrentVertCount() / 4;
-  vertexs.reserve(static_cast<std::size_t>(quads) * 6);
-  engine::UIVertex c[4];
+  vertexs.resize(static_cast<std::size_t>(quads) * 6);
+  indices_.resize(static_cast<std::size_t>(quads) * 12);
   for (int q = 0; q < quads; ++q) {
-    for (int k = 0; k < 4; ++k) vh.PopulateUIVertex(c[k], q * 4 + k);
-    const engine::UIVertex m12 = middleOf(c[1], c[2], c[0]);
-    const engine::UIVertex m03 = middleOf(c[0], c[3], c[0]);
-    c[0].color = c[1].color = top;
-    c[2].color = c[3].color = bottom;
-    vertexs.insert(vertexs.end(), {c[0], c[1], m12, c[2], c[3], m03});
+    engine::UIVertex* out = vertexs.data() + static_cast<std::size_t>(q) * 6;
+    vh.PopulateUIVertex(out[0], q * 4);
+    vh.PopulateUIVertex(out[1], q * 4 + 1);
+    vh.PopulateUIVertex(out[3], q * 4 + 2);
+    vh.PopulateUIVertex(out[4], q * 4 + 3);
+    setMiddle(out[2], out[1], out[3], out[0]);
+    setMiddle(out[5], out[0], out[4], out[0]);
+    out[0].color = out[1].color = top;
+    out[3].color = out[4].color = bottom;
+    int* index = indices_.data() + static_cast<std::size_t>(q) * 12;
+    const int k = q * 6;
+    for (const int d : {0, 1, 2, 0, 2, 5, 2, 3, 4, 2, 4, 5}) *index++ = k + d;
   }
-  indices_.clear();
-  indices_.reserve(static_cast<std::size_t>(quads) * 12);
-  for (int k = 0; k < static_cast<int>(vertexs.size()); k += 6) {
-    for (const int d : {0, 1, 2, 0, 2, 5, 2, 3, 4, 2, 4, 5}) indices_.push_back(k + d);
-  }
-  vh.Clear();
-  vh.AddUIVertexStream(vertexs, indices_);
+  // The builder takes both lists and hands back its former ones, so the
+  // split costs no copy and the scratch lists keep their storage.
+  vh.SwapMesh(vertexs, indices_);
 }
 
 namespace {

@@ -54,6 +54,23 @@ TEST(VertexHelperTest, ReadWriteStreamAndReplace) {
   vh.FillMesh(mesh);
   EXPECT_EQ(mesh.vertices.size(), 3u);
   EXPECT_EQ(mesh.indices, (std::vector<int>{0, 1, 2}));
+
+  // SwapMesh takes the lists whole and hands back the former mesh.
+  std::vector<UIVertex> verts{At(5, 5), At(6, 5), At(6, 6), At(5, 6)};
+  std::vector<int> indices{0, 1, 2, 2, 3, 0};
+  std::vector<int> bad{0, 1, 4};
+  EXPECT_THROW(vh.SwapMesh(verts, bad), std::out_of_range);
+  EXPECT_EQ(vh.CurrentVertCount(), 3) << "a refused exchange changes nothing";
+  EXPECT_EQ(verts.size(), 4u);
+  std::vector<int> partial{0, 1};
+  EXPECT_THROW(vh.SwapMesh(verts, partial), std::invalid_argument);
+  vh.SwapMesh(verts, indices);
+  EXPECT_EQ(verts.size(), 3u);
+  EXPECT_EQ(indices, (std::vector<int>{0, 1, 2}));
+  vh.FillMesh(mesh);
+  EXPECT_EQ(mesh.vertices.size(), 4u);
+  EXPECT_EQ(mesh.vertices[3].position, (engine::Vector3{5, 6, 0}));
+  EXPECT_EQ(mesh.indices, (std::vector<int>{0, 1, 2, 2, 3, 0}));
 }
 
 // Paints every vertex one colour and records each call.
