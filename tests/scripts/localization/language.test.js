@@ -117,4 +117,34 @@ module.exports = {
     assert.throws(() => Language.Add(null, 'V'), /^c# exception:Value cannot be null/);
     assert.throws(() => Language.GetString(null), /^c# exception:Value cannot be null/);
   },
+  async 'a scene file: its refreshTime, its texts and its images listed twice'() {
+    Engine.SceneManager.LoadScene('localized_menu');
+    await sleep(0);
+    const lang = Engine.GameObject.Find('MenuLocalization').GetComponent(Language);
+    const title = lang.targetTxts[0];
+    assert.equal(title.text, '#MENU#');
+    assert.equal(title.gameObject.name, 'MenuTitle-#MENU#');
+    assert.equal(lang.targetImgs.length, 2);
+    assert.equal(lang.targetImgs[0].type, Language.ImageType.FIXED_WIDTH);
+    assert.equal(lang.targetImgs[1].target, lang.targetImgs[0].target);
+    Language.Add('#MENU#', 'Menu');
+    assert.equal(title.text, 'Menu');
+    // The scene's period is 2 s: a drift written right after a check lasts it.
+    title.text = 'scribbled';
+    let start = Engine.Time.time;
+    while (title.text === 'scribbled' && Engine.Time.time - start < 3) await sleep(0);
+    assert.ok(Engine.Time.time - start <= 2.05, `restored after ${Engine.Time.time - start} s`);
+    title.text = 'scribbled';
+    start = Engine.Time.time;
+    await sleep(1500);
+    assert.equal(title.text, 'scribbled', 'no check within the period');
+    while (title.text === 'scribbled' && Engine.Time.time - start < 3) await sleep(0);
+    assert.equal(title.text, 'Menu');
+    assert.ok(Engine.Time.time - start >= 1.95, `restored after ${Engine.Time.time - start} s`);
+    const flag = lang.targetImgs[0].target;
+    Language.Add('#MENU_FLAG#', Engine.Sprite.Create('menu flag', 100, 50));
+    assert.deepEqual([flag.rectTransform.sizeDelta.x, flag.rectTransform.sizeDelta.y], [200, 100],
+        'sized by the first rule listed for it');
+  },
 };
+
