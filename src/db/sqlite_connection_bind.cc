@@ -13,10 +13,11 @@ using Values = script::Rest<SQLiteValue>;
 const script::Registration kSQLiteConnection([] {
   script::Class<Conn> b("SQLiteConnection");
   b
-      .Constructor([](const std::string& databasePath) { return std::make_shared<Conn>(databasePath); },
-                   [](const std::string& databasePath, SQLiteOpenFlags openFlags) {
-                     return std::make_shared<Conn>(databasePath, openFlags);
-                   },
+      .Constructor(script::WithDefaults(
+                       [](const std::string& databasePath, SQLiteOpenFlags openFlags) {
+                         return std::make_shared<Conn>(databasePath, openFlags);
+                       },
+                       Conn::DefaultOpenFlags),
                    db_bind::RefuseConstruction<Conn>("SQLite.SQLiteConnection"))
       .StaticProperty("NullHandle", [] { return std::optional<SQLiteHandle>(); })
       .Property("Handle", [](const Conn& c) { return db_bind::ScriptHandle(c.Handle(), SQLiteHandle::Kind::Database); })

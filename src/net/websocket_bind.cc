@@ -22,8 +22,8 @@ const script::Registration kWebSocket([] {
       .Event("onBinary", &WebSocket::onBinary)
       .Event("onClosed", &WebSocket::onClosed)
       .Event("onError", &WebSocket::onError)
-      .Method("Connect", [](WebSocket& ws, const Text& url) { ws.Connect(url); },
-              [](WebSocket& ws, const Text& url, bool ping) { ws.Connect(url, ping); })
+      .Method("Connect", script::WithDefaults([](WebSocket& ws, const Text& url, bool ping) { ws.Connect(url, ping); },
+                                              false))
       .Method("Send", [](WebSocket& ws, const Text& text) { ws.Send(text); },
               [](WebSocket& ws, const WebSocket::ByteArray& bytes) { ws.Send(bytes); })
       .Method("Close", script::WithDefaults([](WebSocket& ws, bool throwClosed) { ws.Close(throwClosed); }, true),

@@ -15,9 +15,7 @@ const script::Registration kGuideEvent([] {
       .StaticMethod("Release", &GuideEvent::Release)
       .Field("targets", &GuideEvent::targets)
       .Method("Show", [](GuideEvent& g, bool active) { g.Show(active); })
-      .Method(
-          "Completed", [](GuideEvent& g, const std::string& label) { g.Completed(label, false); },
-          [](GuideEvent& g, const std::string& label, bool autoDestroy) { g.Completed(label, autoDestroy); });
+      .Method("Completed", script::WithDefaults(&GuideEvent::Completed, false));
   script::Class<GuideEvent::Package>("GuideEvent.Package")
       .Constructor([] { return std::make_shared<GuideEvent::Package>(); })
       .Field("label", &GuideEvent::Package::label)

@@ -11,17 +11,12 @@ using scene_bridge_bind::Loose;
 using scene_bridge_bind::LooseArg;
 using Key = std::optional<std::string>;
 
-// The five enter/stay/exit registrations: exactly three callbacks, or three
-// and a truth value.
+// The five enter/stay/exit registrations: exactly three callbacks, and a
+// truth value that defaults to false.
 template <class P, std::shared_ptr<P> (JsProxy::*kRegister)(typename P::Callback, typename P::Callback,
                                                               typename P::Callback, bool)>
 void EnterStayExit(script::Class<JsProxy>& cls, const char* name) {
-  using C = typename P::Callback;
-  cls.Method(
-      name, [](JsProxy& hub, C enter, C stay, C exit) { return (hub.*kRegister)(enter, stay, exit, false); },
-      [](JsProxy& hub, C enter, C stay, C exit, bool stayFrame) {
-        return (hub.*kRegister)(enter, stay, exit, stayFrame);
-      });
+  cls.Method(name, script::WithDefaults(kRegister, false));
 }
 
 const script::Registration kJsProxy([] {
@@ -29,25 +24,27 @@ const script::Registration kJsProxy([] {
   cls.Constructor([] { return JsProxy::Create(); })
       .Base<engine::Component>()
       .Method("Proxy",
-              [](JsProxy& hub, Loose args) {
-                return hub.Proxy(LooseArg<Key>(args, 0), LooseArg<JsProxy::Callback>(args, 1));
+              [](JsProxy& hub, script::EnvState& st, Loose args) {
+                return hub.Proxy(LooseArg<Key>(st, args, 0), LooseArg<JsProxy::Callback>(st, args, 1));
               })
       .Method("ProxyBool",
-              [](JsProxy& hub, Loose args) {
-                return hub.ProxyBool(LooseArg<Key>(args, 0), LooseArg<JsProxy::BoolCallback>(args, 1));
+              [](JsProxy& hub, script::EnvState& st, Loose args) {
+                return hub.ProxyBool(LooseArg<Key>(st, args, 0), LooseArg<JsProxy::BoolCallback>(st, args, 1));
               })
       .Method("ProxyPointerEventData",
-              [](JsProxy& hub, Loose args) {
-                return hub.ProxyPointerEventData(LooseArg<Key>(args, 0), LooseArg<JsProxy::PointerCallback>(args, 1));
+              [](JsProxy& hub, script::EnvState& st, Loose args) {
+                return hub.ProxyPointerEventData(LooseArg<Key>(st, args, 0),
+                                                 LooseArg<JsProxy::PointerCallback>(st, args, 1));
               })
       .Method("AddProxy",
-              [](JsProxy& hub, Loose args) {
-                hub.AddProxy(LooseArg<Key>(args, 0), LooseArg<std::shared_ptr<Proxy>>(args, 1));
+              [](JsProxy& hub, script::EnvState& st, Loose args) {
+                hub.AddProxy(LooseArg<Key>(st, args, 0), LooseArg<std::shared_ptr<Proxy>>(st, args, 1));
               })
-      .Method("RemoveProxy", [](JsProxy& hub, Loose args) { return hub.RemoveProxy(LooseArg<Key>(args, 0)); })
-      .Method("GetProxy", [](JsProxy& hub, Loose args) { return hub.GetProxy(LooseArg<Key>(args, 0)); })
-      .Method(
-          "Dispose", [](JsProxy& hub) { hub.Dispose(true); }, [](JsProxy& hub, bool destroy) { hub.Dispose(destroy); })
+      .Method("RemoveProxy",
+              [](JsProxy& hub, script::EnvState& st, Loose args) { return hub.RemoveProxy(LooseArg<Key>(st, args, 0)); })
+      .Method("GetProxy",
+              [](JsProxy& hub, script::EnvState& st, Loose args) { return hub.GetProxy(LooseArg<Key>(st, args, 0)); })
+      .Method("Dispose", script::WithDefaults(&JsProxy::Dispose, true))
       .StaticMethod("DisposeAll", &JsProxy::DisposeAll)
       .Property("IsActivated", &JsProxy::IsActivated)
       .Property("IsStarted", &JsProxy::IsStarted)

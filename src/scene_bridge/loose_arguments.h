@@ -13,11 +13,11 @@ namespace scene_bridge_bind {
 using Loose = script::Rest<v8::Local<v8::Value>>;
 
 // Argument `i` as a T (a std::optional, std::function or std::shared_ptr),
-// or none.
+// or none. `st` is the calling environment, which the bound function takes
+// as a parameter.
 template <class T>
-T LooseArg(const Loose& args, std::size_t i) {
+T LooseArg(script::EnvState& st, const Loose& args, std::size_t i) {
   if (i >= args.values.size()) return T{};
-  script::EnvState& st = script::EnvState::From(v8::Isolate::GetCurrent());
   const v8::Local<v8::Value> value = args.values[i];
   return script::Converter<T>::Is(st, value) ? script::Converter<T>::From(st, value) : T{};
 }

@@ -5,12 +5,11 @@ namespace {
 
 using util::NullableText;
 
-// The one-argument form (toUpper or safeMode taking its default) and the two-argument form.
+// A text and its flag (toUpper or safeMode), which takes its default when left out.
 template <auto Digest, bool kDefault>
 void Bind(script::Class<HashMd5>& cls, const char* name) {
-  cls.StaticMethod(
-      name, [](const NullableText& text) { return Digest(text.View(), kDefault); },
-      [](const NullableText& text, bool flag) { return Digest(text.View(), flag); });
+  cls.StaticMethod(name, script::WithDefaults([](const NullableText& text, bool flag) { return Digest(text.View(), flag); },
+                                              kDefault));
 }
 
 const script::Registration kHashMd5([] {

@@ -32,8 +32,7 @@ const script::Registration kServices([] {
       .StaticMethod("Log", &Debug::Log)
       .StaticMethod("LogWarning", &Debug::LogWarning)
       .StaticMethod("LogError", &Debug::LogError)
-      .StaticMethod("LogException", [](const std::string& message) { Debug::LogException(message); },
-                    [](const std::string& message, const std::string& stack) { Debug::LogException(message, stack); });
+      .StaticMethod("LogException", script::WithDefaults(&Debug::LogException, std::string()));
   script::Enum<engine::LogType>("Engine.LogType", {{"Error", engine::LogType::Error},
                                                    {"Assert", engine::LogType::Assert},
                                                    {"Warning", engine::LogType::Warning},

@@ -17,6 +17,20 @@ module.exports = {
     Engine.Debug.Log('after release');
     assert.equal(seen.length, 2);
   },
+  'an exception is logged with its stack, or an empty one when it is left out'() {
+    const relay = new LogManager();
+    relay.Init();
+    const seen = [];
+    relay.add_logMessageReceived((c, s, t) => seen.push([c, s, t]));
+    Engine.Debug.LogException('[expected] boom', 'at here');
+    Engine.Debug.LogException('[expected] bare');
+    const type = Engine.LogType.Exception;
+    assert.deepEqual(seen, [['[expected] boom', 'at here', type], ['[expected] bare', '', type]]);
+    for (const bad of [[], ['a', 'b', 'c'], [1]]) {
+      assert.throws(() => Engine.Debug.LogException(...bad), 'invalid arguments to LogException');
+    }
+    relay.Release();
+  },
   'Init twice delivers twice; one Release stops both'() {
     const relay = new LogManager();
     relay.Init();
