@@ -6,8 +6,8 @@
 #include "platform/engine/scene_manager.h"
 
 void ToDefaultScene::Awake() {
-  if (init) return;
-  init = true;
+  if (init_) return;
+  init_ = true;
   engine::Engine::Get().Scenes().LoadScene(0);
 }
 

@@ -17,7 +17,7 @@ class ToDefaultScene : public engine::Component {
 
  private:
   // Set by the first ToDefaultScene created in the process; never cleared.
-  static inline bool init = false;
+  static inline bool init_ = false;
 };
 
 class ToDefaultScene::PromiseAwaiter {

@@ -81,7 +81,7 @@ void Update::Start() {
     host->JsEnv()->Eval("require('./app/update')", "chunk");
   } catch (const std::exception& error) {
     SetUpdateScript(std::nullopt);
-    if (--errorCount < 0) {
+    if (--errorCount_ < 0) {
       // The one failure that ends the game: the client hears of it here.
       BootFailure::Of(engine::Engine::Get()).Report(error.what());
       throw;

@@ -42,5 +42,5 @@ class Update : public engine::Component {
   static void Unload();
 
   // Start failures still answered with a restart; never reset while the process lives.
-  static inline int errorCount = 3;
+  static inline int errorCount_ = 3;
 };

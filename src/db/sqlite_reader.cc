@@ -14,22 +14,22 @@ using Kind = SQLiteType::Kind;
 }  // namespace
 
 SQLiteReader::SQLiteReader(Key, std::shared_ptr<SQLiteConnection> conn, SQLiteStatement stmt)
-    : conn(std::move(conn)), stmt(std::move(stmt)) {}
+    : conn_(std::move(conn)), stmt_(std::move(stmt)) {}
 
 SQLiteReader::~SQLiteReader() { Finalize(); }
 
 void SQLiteReader::Finalize() {
-  std::lock_guard<SQLiteConnection::PathLock> lock(*conn->SyncObject());
-  stmt.reset();
+  std::lock_guard<SQLiteConnection::PathLock> lock(*conn_->SyncObject());
+  stmt_.reset();
 }
 
 void SQLiteReader::Dispose() { Finalize(); }
 
 bool SQLiteReader::Read() {
   try {
-    std::lock_guard<SQLiteConnection::PathLock> lock(*conn->SyncObject());
-    if (stmt == nullptr || ended_) return false;
-    const SQLite3::Result r = SQLite3::Step(stmt.get());
+    std::lock_guard<SQLiteConnection::PathLock> lock(*conn_->SyncObject());
+    if (stmt_ == nullptr || ended_) return false;
+    const SQLite3::Result r = SQLite3::Step(stmt_.get());
     // Stepping past the end would reset the statement and run the query
     // anew, so the end is remembered. Busy and Locked are not an end: once
     // the other holder lets go, the same step succeeds.
@@ -44,9 +44,9 @@ bool SQLiteReader::Read() {
 template <typename T, typename Fn>
 T SQLiteReader::WithStatement(int32_t ordinal, T fallback, Fn&& read) {
   try {
-    std::lock_guard<SQLiteConnection::PathLock> lock(*conn->SyncObject());
-    if (ordinal < 0 || stmt == nullptr) return fallback;
-    return read(stmt.get());
+    std::lock_guard<SQLiteConnection::PathLock> lock(*conn_->SyncObject());
+    if (ordinal < 0 || stmt_ == nullptr) return fallback;
+    return read(stmt_.get());
   } catch (...) {
     Dispose();
     throw;
@@ -115,19 +115,19 @@ std::optional<std::string> SQLiteReader::GetString(int32_t ordinal) {
 }
 
 int32_t SQLiteReader::ColumnLength() {
-  if (namesRead_.load(std::memory_order_acquire)) return static_cast<int32_t>(columnNames.size());
+  if (namesRead_.load(std::memory_order_acquire)) return static_cast<int32_t>(columnNames_.size());
   std::exception_ptr failure;
   {
-    std::lock_guard<SQLiteConnection::PathLock> lock(*conn->SyncObject());
-    if (stmt != nullptr && !namesRead_.load(std::memory_order_relaxed)) {
+    std::lock_guard<SQLiteConnection::PathLock> lock(*conn_->SyncObject());
+    if (stmt_ != nullptr && !namesRead_.load(std::memory_order_relaxed)) {
       try {
-        const int32_t n = SQLite3::ColumnCount(stmt.get());
+        const int32_t n = SQLite3::ColumnCount(stmt_.get());
         std::vector<std::optional<std::string>> names;
         names.reserve(n > 0 ? static_cast<size_t>(n) : 0);
-        for (int32_t i = 0; i < n; ++i) names.push_back(SQLite3::ColumnName16(stmt.get(), i));
-        columnNames = std::move(names);
+        for (int32_t i = 0; i < n; ++i) names.push_back(SQLite3::ColumnName16(stmt_.get(), i));
+        columnNames_ = std::move(names);
       } catch (...) {
-        columnNames.clear();
+        columnNames_.clear();
         failure = std::current_exception();
       }
       namesRead_.store(true, std::memory_order_release);
@@ -137,14 +137,14 @@ int32_t SQLiteReader::ColumnLength() {
     Dispose();
     std::rethrow_exception(failure);
   }
-  return namesRead_.load(std::memory_order_acquire) ? static_cast<int32_t>(columnNames.size()) : 0;
+  return namesRead_.load(std::memory_order_acquire) ? static_cast<int32_t>(columnNames_.size()) : 0;
 }
 
 int32_t SQLiteReader::GetOrdinal(const std::string& columnName) {
   ColumnLength();
   if (!namesRead_.load(std::memory_order_acquire)) return -1;
-  for (size_t i = 0; i < columnNames.size(); ++i) {
-    if (columnNames[i] == columnName) return static_cast<int32_t>(i);
+  for (size_t i = 0; i < columnNames_.size(); ++i) {
+    if (columnNames_[i] == columnName) return static_cast<int32_t>(i);
   }
   return -1;
 }
@@ -152,10 +152,10 @@ int32_t SQLiteReader::GetOrdinal(const std::string& columnName) {
 std::optional<std::string> SQLiteReader::GetName(int32_t ordinal) {
   ColumnLength();
   if (ordinal < 0 || !namesRead_.load(std::memory_order_acquire) ||
-      static_cast<size_t>(ordinal) >= columnNames.size()) {
+      static_cast<size_t>(ordinal) >= columnNames_.size()) {
     return std::nullopt;
   }
-  return columnNames[static_cast<size_t>(ordinal)];
+  return columnNames_[static_cast<size_t>(ordinal)];
 }
 
 SQLite3::ColType SQLiteReader::GetDBType(int32_t ordinal) {

@@ -85,9 +85,9 @@ class SQLiteReader {
   T WithStatement(int32_t ordinal, T fallback, Fn&& read);
   void Finalize();
 
-  std::shared_ptr<SQLiteConnection> conn;
-  SQLiteStatement stmt;
+  std::shared_ptr<SQLiteConnection> conn_;
+  SQLiteStatement stmt_;
   bool ended_ = false;
   std::atomic<bool> namesRead_{false};
-  std::vector<std::optional<std::string>> columnNames;
+  std::vector<std::optional<std::string>> columnNames_;
 };

@@ -21,10 +21,10 @@ websocket::ClientOptions SocketOptions() {
 }  // namespace
 
 std::uint16_t WebSocket::State() const {
-  return socket ? static_cast<std::uint16_t>(socket->State()) : kNoSocketState;
+  return socket_ ? static_cast<std::uint16_t>(socket_->State()) : kNoSocketState;
 }
 
-bool WebSocket::IsOpen() const { return socket && socket->State() == websocket::ReadyState::kOpen; }
+bool WebSocket::IsOpen() const { return socket_ && socket_->State() == websocket::ReadyState::kOpen; }
 
 void WebSocket::Connect(const std::optional<std::string>& url, bool /*ping*/) {
   WebSocketProxies::RecordMainThread();
@@ -33,8 +33,8 @@ void WebSocket::Connect(const std::optional<std::string>& url, bool /*ping*/) {
   SocketPtr created = websocket::ClientSocket::Create(*url, SocketOptions());
   created->SetHooks(MakeHooks(created));
 
-  SocketPtr previous = std::move(socket);
-  socket = created;
+  SocketPtr previous = std::move(socket_);
+  socket_ = created;
   url_ = url;
   created->ConnectAsync();
   // The replaced socket would otherwise stay open under the library for
@@ -73,20 +73,20 @@ websocket::Hooks WebSocket::MakeHooks(const SocketPtr& created) {
 void WebSocket::Send(const std::optional<std::string>& text) {
   if (!IsOpen()) throw std::runtime_error("socket is closed!");
   if (!text) throw std::invalid_argument("the text to send is null");
-  socket->SendText(*text);
+  socket_->SendText(*text);
 }
 
 void WebSocket::Send(const ByteArray& bytes) {
   if (!IsOpen()) throw std::runtime_error("socket is closed!");
   if (!bytes) throw std::invalid_argument("the bytes to send are null");
-  socket->SendBinary(*bytes);
+  socket_->SendBinary(*bytes);
 }
 
 void WebSocket::Close(bool throwClosed) { Close(0, std::string("close"), throwClosed); }
 
 void WebSocket::Close(std::uint16_t code, const std::optional<std::string>& message, bool throwClosed) {
-  if (!socket) return;
-  const SocketPtr closing = socket;
+  if (!socket_) return;
+  const SocketPtr closing = socket_;
   closing->CloseAsync();
   // A throwing callback leaves the socket current (closing); its own close
   // event is then delivered later as a second notification.
@@ -94,7 +94,7 @@ void WebSocket::Close(std::uint16_t code, const std::optional<std::string>& mess
   // A socket that a callback connected meanwhile is cleared too, but not
   // closed: it runs on under the library, its events dropped, until it ends
   // or the network shuts down.
-  socket = nullptr;
+  socket_ = nullptr;
 }
 
 void WebSocket::Dispose() {
@@ -106,7 +106,7 @@ void WebSocket::Dispose() {
   Close(true);
 }
 
-bool WebSocket::IsValid(const SocketPtr& sender) const { return socket && socket == sender; }
+bool WebSocket::IsValid(const SocketPtr& sender) const { return socket_ && socket_ == sender; }
 
 void WebSocket::OnOpen(const SocketPtr& sender) {
   if (IsValid(sender)) onOpen.Invoke();

@@ -79,5 +79,5 @@ class WebSocket : public std::enable_shared_from_this<WebSocket> {
   websocket::Hooks MakeHooks(const SocketPtr& created);
 
   std::optional<std::string> url_;
-  SocketPtr socket;
+  SocketPtr socket_;
 };

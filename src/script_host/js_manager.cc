@@ -32,9 +32,9 @@ void JsManager::Awake() {
     else engine::Debug::Log(message);
   };
   options.name = "main";
-  debugPort = debugOptions_.port;
+  debugPort_ = debugOptions_.port;
   options.waitForDebugger = debugOptions_.wait;
-  env_ = std::make_shared<script::JsEnv>(loader_, debugPort, std::move(options));
+  env_ = std::make_shared<script::JsEnv>(loader_, debugPort_, std::move(options));
   AutoUsing(*env_);
 }
 

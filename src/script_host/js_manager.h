@@ -71,7 +71,7 @@ class JsManager : public SingletonMono<JsManager>, public JsManagerLoaders {
   static void AutoUsing(script::JsEnv& env);
 
   static inline DebugOptions debugOptions_;
-  std::int32_t debugPort = HOST_DEBUG_PORT;
+  std::int32_t debugPort_ = HOST_DEBUG_PORT;
   std::shared_ptr<script::JsEnv> env_;
   std::shared_ptr<PackageLoader> loader_;
 };

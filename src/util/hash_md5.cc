@@ -213,23 +213,23 @@ std::uint32_t HashMd5::Crc32::Update(const Table& table, std::uint32_t hash, std
 HashMd5::Crc32::Crc32() : Crc32(DefaultPolynomial, DefaultSeed) {}
 
 HashMd5::Crc32::Crc32(std::uint32_t polynomial, std::uint32_t seed)
-    : hash(seed), seed(seed), table(TableFor(polynomial)) {}
+    : hash_(seed), seed_(seed), table_(TableFor(polynomial)) {}
 
-void HashMd5::Crc32::Initialize() { hash = seed; }
+void HashMd5::Crc32::Initialize() { hash_ = seed_; }
 
 void HashMd5::Crc32::AddBytes(std::span<const std::uint8_t> buffer, std::size_t start, std::size_t length) {
   if (start > buffer.size() || length > buffer.size() - start) {
     throw util::ArgumentOutOfRangeError("length", "The range is outside the buffer.");
   }
-  hash = Update(*table, hash, buffer.subspan(start, length));
+  hash_ = Update(*table_, hash_, buffer.subspan(start, length));
 }
 
 std::array<std::uint8_t, 4> HashMd5::Crc32::Finish() {
-  const std::uint32_t value = hash ^ 0xFFFFFFFFu;
-  result = {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
-            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-  hash = seed;
-  return result;
+  const std::uint32_t value = hash_ ^ 0xFFFFFFFFu;
+  result_ = {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+             static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+  hash_ = seed_;
+  return result_;
 }
 
 std::uint32_t HashMd5::Crc32::Compute(std::span<const std::uint8_t> buffer) {

@@ -51,7 +51,7 @@ class HashMd5 {
     void AddBytes(std::span<const std::uint8_t> buffer, std::size_t start, std::size_t length);
     // The CRC, most significant byte first; the register starts afresh.
     std::array<std::uint8_t, 4> Finish();
-    [[nodiscard]] const std::array<std::uint8_t, 4>& Result() const { return result; }
+    [[nodiscard]] const std::array<std::uint8_t, 4>& Result() const { return result_; }
 
     static std::uint32_t Compute(std::span<const std::uint8_t> buffer);
     static std::uint32_t Compute(std::uint32_t seed, std::span<const std::uint8_t> buffer);
@@ -62,10 +62,10 @@ class HashMd5 {
     static std::shared_ptr<const Table> TableFor(std::uint32_t polynomial);
     static std::uint32_t Update(const Table& table, std::uint32_t hash, std::span<const std::uint8_t> bytes);
 
-    std::uint32_t hash;
-    std::uint32_t seed;
-    std::shared_ptr<const Table> table;
-    std::array<std::uint8_t, 4> result{};
+    std::uint32_t hash_;
+    std::uint32_t seed_;
+    std::shared_ptr<const Table> table_;
+    std::array<std::uint8_t, 4> result_{};
   };
 
  private:

@@ -54,9 +54,9 @@ RSAEncrypt::RSAEncrypt(int keyLength) {
   if (keyLength != 512 && keyLength != 1024 && keyLength != 2048 && keyLength != 4096) {
     throw util::CryptographicError("RSAKey.Length must is 512/1024/2048/4096");
   }
-  maxDecryptSize = keyLength / 8;
+  maxDecryptSize_ = keyLength / 8;
   keyLength_ = keyLength;
-  maxEncryptSize = keyLength / 8 - 11;
+  maxEncryptSize_ = keyLength / 8 - 11;
 }
 
 void RSAEncrypt::CreateKey() {
@@ -69,11 +69,11 @@ void RSAEncrypt::CreateKey() {
 }
 
 util::Bytes RSAEncrypt::Encrypt(std::span<const std::uint8_t> source) const {
-  return EncryptOperation(source, RequireKey(publicKey), maxEncryptSize);
+  return EncryptOperation(source, RequireKey(publicKey), maxEncryptSize_);
 }
 
 util::Bytes RSAEncrypt::Decrypt(std::span<const std::uint8_t> source) const {
-  return DecryptOperation(source, RequireKey(privateKey), maxDecryptSize);
+  return DecryptOperation(source, RequireKey(privateKey), maxDecryptSize_);
 }
 
 util::Bytes RSAEncrypt::SignData(std::span<const std::uint8_t> source) const {

@@ -59,6 +59,6 @@ class RSAEncrypt {
                                   std::span<const std::uint8_t> signData);
 
   int keyLength_;
-  int maxEncryptSize;
-  int maxDecryptSize;
+  int maxEncryptSize_;
+  int maxDecryptSize_;
 };
