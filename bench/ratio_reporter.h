@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -40,6 +41,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> kept_;
+};
+
+// The fastest of a benchmark's repetitions, as its "min" statistic:
+//   BENCHMARK(fn)->Repetitions(12)->ComputeStatistics("min", bench::Fastest)
+inline double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+// A reporter that keeps each benchmark's fastest repetition (its "min").
+class FastestRatios : public RatioReporter {
+ protected:
+  std::optional<double> Keep(const Run& run) const override {
+    if (run.aggregate_name != "min") return std::nullopt;
+    return run.GetAdjustedRealTime();
+  }
 };
 
 enum class Interleave { kOff, kOn };

@@ -218,17 +218,16 @@ void BM_Scan_Raw(benchmark::State& state) {
 
 // The fastest of several repetitions, interleaved at random with the other
 // side's, keeps the ratio steady on a busy machine.
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 #define DB_BENCH(fn, iterations)                                                                 \
   BENCHMARK(fn)->Unit(benchmark::kMillisecond)->Iterations(iterations)->Repetitions(12)->ComputeStatistics( \
-      "min", Fastest)->ReportAggregatesOnly(true)
+      "min", bench::Fastest)->ReportAggregatesOnly(true)
 DB_BENCH(BM_Insert_Raw, 1);
 DB_BENCH(BM_Insert_Layer, 1);
 DB_BENCH(BM_Scan_Raw, 5);
 DB_BENCH(BM_Scan_Layer, 5);
 
 // The fastest time of each benchmark, raw against layer for each kind of work.
-class LayerRatios : public bench::RatioReporter {
+class LayerRatios : public bench::FastestRatios {
  public:
   void PrintRatios() const override {
     for (const char* work : {"Insert", "Scan"}) {
@@ -238,12 +237,6 @@ class LayerRatios : public bench::RatioReporter {
       std::printf("%-6s layer keeps %.1f%% of the raw throughput (goal: at least 80%%)\n", work,
                   100.0 * *raw / *layer);
     }
-  }
-
- protected:
-  std::optional<double> Keep(const Run& run) const override {
-    if (run.aggregate_name != "min") return std::nullopt;
-    return run.GetAdjustedRealTime();
   }
 };
 

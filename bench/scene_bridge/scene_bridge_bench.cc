@@ -65,8 +65,6 @@ class Bench {
   std::vector<std::function<void()>> direct_;
 };
 
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
 Bench& Shared() {
   static Bench bench;
   return bench;
@@ -79,7 +77,7 @@ void BM_Proxies(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFrames * kObjects);
   b.DisarmProxies();
 }
-BENCHMARK(BM_Proxies)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Proxies)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::Fastest);
 
 void BM_DirectCalls(benchmark::State& state) {
   Bench& b = Shared();
@@ -90,7 +88,7 @@ void BM_DirectCalls(benchmark::State& state) {
   b.engine().RemoveFrameHook(hook);
   state.SetItemsProcessed(state.iterations() * kFrames * kObjects);
 }
-BENCHMARK(BM_DirectCalls)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_DirectCalls)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::Fastest);
 
 void BM_BareLoop(benchmark::State& state) {
   Bench& b = Shared();
@@ -101,7 +99,7 @@ void BM_BareLoop(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kFrames * kObjects);
 }
-BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", bench::Fastest);
 
 void BM_Registration(benchmark::State& state) {
   Bench& b = Shared();
@@ -114,9 +112,9 @@ void BM_Registration(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kObjects);
 }
-BENCHMARK(BM_Registration)->Repetitions(5)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Registration)->Repetitions(5)->ComputeStatistics("min", bench::Fastest);
 
-class ProxyRatios : public bench::RatioReporter {
+class ProxyRatios : public bench::FastestRatios {
  public:
   void PrintRatios() const override {
     const double* proxies = Find("BM_Proxies");
@@ -127,12 +125,6 @@ class ProxyRatios : public bench::RatioReporter {
                   *proxies / *direct);
     }
     if (proxies && bare) std::printf("Update proxies cost %.2fx the bare callback loop\n", *proxies / *bare);
-  }
-
- protected:
-  std::optional<double> Keep(const Run& run) const override {
-    if (run.aggregate_name != "min") return std::nullopt;
-    return run.GetAdjustedRealTime();
   }
 };
 

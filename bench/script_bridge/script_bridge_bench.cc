@@ -1,14 +1,18 @@
 // The bridge's costs beside raw V8 doing the same work, in one run:
-//   BoundMethod vs RawTemplate   a method with two numbers called from script
-//                                (1000 calls per iteration); the bound call
-//                                should cost at most 1.5x the raw one
-//   ScriptCallback               C++ calling a script function through std::function
-//   WrapperCreation              a static method returning a new host object (1000 per iteration)
+//   BoundMethod vs RawTemplate       a method with two numbers called from script
+//                                    (1000 calls per iteration); the bound call
+//                                    should cost at most 1.5x the raw one
+//   ScriptCallback vs RawFunction    C++ calling a script function, through the
+//                                    bridge's std::function and through Function::Call
+//   WrapperCreation                  a static method returning a new host object (1000 per iteration)
 #include <benchmark/benchmark.h>
 #include <v8.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 
+#include "bench/ratio_reporter.h"
 #include "platform/script/bind.h"
 #include "platform/script/default_loader.h"
 #include "platform/script/env_state.h"
@@ -54,7 +58,8 @@ class Bench {
         "globalThis.bound = new Adder();"
         "globalThis.runBound = n => { let s = 0; for (let i = 0; i < n; i++) s = bound.Add(i, 2); return s; };"
         "globalThis.runRaw = n => { let s = 0; for (let i = 0; i < n; i++) s = raw.Add(i, 2); return s; };"
-        "globalThis.runMake = n => { let m; for (let i = 0; i < n; i++) m = Made.Make(); return m; };");
+        "globalThis.runMake = n => { let m; for (let i = 0; i < n; i++) m = Made.Make(); return m; };"
+        "globalThis.increment = v => v + 1;");
   }
   ~Bench() { env_.Dispose(); }
   script::JsEnv& env() { return env_; }
@@ -86,27 +91,58 @@ Bench& Shared() {
 
 constexpr int kCalls = 1000;
 
+#define BRIDGE_BENCH(fn) BENCHMARK(fn)->Repetitions(10)->ComputeStatistics("min", bench::Fastest)
+
 void BM_BoundMethod(benchmark::State& state) {
   auto run = Shared().env().Eval<std::function<void(std::int32_t)>>("runBound");
   for (auto _ : state) run(kCalls);
   state.SetItemsProcessed(state.iterations() * kCalls);
 }
-BENCHMARK(BM_BoundMethod);
+BRIDGE_BENCH(BM_BoundMethod);
 
 void BM_RawTemplate(benchmark::State& state) {
   auto run = Shared().env().Eval<std::function<void(std::int32_t)>>("runRaw");
   for (auto _ : state) run(kCalls);
   state.SetItemsProcessed(state.iterations() * kCalls);
 }
-BENCHMARK(BM_RawTemplate);
+BRIDGE_BENCH(BM_RawTemplate);
 
 void BM_ScriptCallback(benchmark::State& state) {
-  auto fn = Shared().env().Eval<std::function<double(double)>>("(v => v + 1)");
+  auto fn = Shared().env().Eval<std::function<double(double)>>("increment");
   double v = 0;
   for (auto _ : state) benchmark::DoNotOptimize(v = fn(v));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ScriptCallback);
+BRIDGE_BENCH(BM_ScriptCallback);
+
+// The same call as the host makes it on the main thread: scopes, a try-catch,
+// the call and the number read back.
+void BM_RawFunction(benchmark::State& state) {
+  script::EnvState& st = Shared().env().state();
+  v8::Isolate* iso = st.isolate();
+  v8::Isolate::Scope isolateScope(iso);
+  v8::HandleScope outer(iso);
+  v8::Local<v8::Context> ctx = st.context();
+  v8::Local<v8::Function> fn =
+      ctx->Global()->Get(ctx, st.Str("increment")).ToLocalChecked().As<v8::Function>();
+  v8::Global<v8::Function> held(iso, fn);
+  double v = 0;
+  for (auto _ : state) {
+    v8::HandleScope handles(iso);
+    v8::Local<v8::Context> context = st.context();
+    v8::Context::Scope contextScope(context);
+    v8::TryCatch caught(iso);
+    v8::Local<v8::Value> arg = v8::Number::New(iso, v);
+    v8::Local<v8::Value> out;
+    if (!held.Get(iso)->Call(context, v8::Undefined(iso), 1, &arg).ToLocal(&out)) {
+      state.SkipWithError("the script function threw");
+      break;
+    }
+    benchmark::DoNotOptimize(v = out.As<v8::Number>()->Value());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BRIDGE_BENCH(BM_RawFunction);
 
 void BM_WrapperCreation(benchmark::State& state) {
   auto run = Shared().env().Eval<std::function<void(std::int32_t)>>("runMake");
@@ -118,8 +154,26 @@ void BM_WrapperCreation(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kCalls);
 }
-BENCHMARK(BM_WrapperCreation);
+BRIDGE_BENCH(BM_WrapperCreation);
+
+// The fastest repetition of each side, bound against raw.
+class BridgeRatios : public bench::FastestRatios {
+ public:
+  void PrintRatios() const override {
+    const double* bound = Find("BM_BoundMethod");
+    const double* raw = Find("BM_RawTemplate");
+    if (bound && raw) std::printf("bound method calls cost %.2fx the raw template's (goal: at most 1.5x)\n", *bound / *raw);
+    const double* callback = Find("BM_ScriptCallback");
+    const double* function = Find("BM_RawFunction");
+    if (callback && function) {
+      std::printf("script callbacks through std::function cost %.2fx Function::Call\n", *callback / *function);
+    }
+  }
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  BridgeRatios reporter;
+  return bench::RunWithRatios(argc, argv, reporter, bench::Interleave::kOn);
+}
