@@ -92,10 +92,18 @@ int main(int argc, char** argv) {
   app.add_flag("--debug-wait", debug.wait,
                "With --debug-port: wait for a debugger to attach and resume before the update script runs");
   app.set_version_flag("--version", HOST_VERSION);
-  CLI11_PARSE(app, argc, argv);
+  app.footer(
+      "Exit codes: 0 the scripts quit or a limit was reached; 1 a failure ended the run (the boot path's failure, "
+      "a scene that failed to load, a start-up error); 2 a bad command line.");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == 0 ? 0 : 2;  // --help and --version exit 0
+  }
   JsManager::SetDebugOptions(debug);
 
   std::optional<std::string> failure;
+  std::optional<std::string> scene_failure;
   try {
     resources = fs::absolute(resources);
     fs::create_directories(data);
@@ -117,8 +125,14 @@ int main(int argc, char** argv) {
     RegisterBootComponents(engine.Types());
     RegisterSceneBridgeComponents(engine.Types());
     RegisterLocalizationComponents(engine.Types());
+    engine.Scenes().SetLoadFailureHandler([&](const std::string& message) {
+      if (!scene_failure) scene_failure = message;
+      engine.Quit();
+    });
     engine.Scenes().RegisterSceneFile("Boot", resources / "scenes" / "Boot.json");
+    engine.Scenes().ExpectComponent("Boot", "Onload");
     engine.Scenes().RegisterSceneFile("Update", resources / "scenes" / "Update.json");
+    engine.Scenes().ExpectComponent("Update", "Update");
     engine.Scenes().LoadScene(0);
     if (skipIntro) {
       // Once the boot scene is up: the first Skip ends the video, the second the panel.
@@ -157,6 +171,10 @@ int main(int argc, char** argv) {
     if (watchdog && watchdog->Fired() && !failure) failure = "a script ran past the run's limits and was stopped";
   } catch (const std::exception& error) {
     std::cerr << "client: " << error.what() << "\n";
+    return 1;
+  }
+  if (scene_failure) {
+    std::cerr << "client: " << *scene_failure << "\n";
     return 1;
   }
   if (failure) {

@@ -54,7 +54,7 @@ int SceneManager::Register(Entry entry) {
 
 int SceneManager::RegisterScene(const std::string& name, Builder builder) {
   if (!builder) throw std::invalid_argument("RegisterScene: null builder");
-  return Register({name, std::move(builder), std::nullopt});
+  return Register({name, std::move(builder), std::nullopt, {}});
 }
 
 int SceneManager::RegisterSceneFile(const std::string& name, const std::filesystem::path& file) {
@@ -62,18 +62,44 @@ int SceneManager::RegisterSceneFile(const std::string& name, const std::filesyst
   if (!in) throw SceneError("cannot read scene file " + file.string());
   std::stringstream buffer;
   buffer << in.rdbuf();
-  json doc;
+  Entry entry{name, nullptr, std::nullopt, file.string()};
   try {
-    doc = json::parse(buffer.str());
+    entry.json = json::parse(buffer.str());
   } catch (const json::parse_error& e) {
     throw SceneError("scene file " + file.string() + ": " + e.what());
   }
-  return RegisterSceneJson(name, std::move(doc));
+  Validate(*entry.json, Describe(entry) + ": ");
+  return Register(std::move(entry));
 }
 
 int SceneManager::RegisterSceneJson(const std::string& name, json scene) {
-  Validate(scene, name);
-  return Register({name, nullptr, std::move(scene)});
+  Entry entry{name, nullptr, std::move(scene), {}};
+  Validate(*entry.json, Describe(entry) + ": ");
+  return Register(std::move(entry));
+}
+
+void SceneManager::ExpectComponent(const std::string& scene, const std::string& type) { expected_[scene] = type; }
+
+void SceneManager::SetLoadFailureHandler(std::function<void(const std::string&)> handler) {
+  on_failure_ = std::move(handler);
+}
+
+std::string SceneManager::Describe(const Entry& entry) {
+  return "Scene '" + entry.name + "'" + (entry.file.empty() ? "" : " (" + entry.file + ")");
+}
+
+void SceneManager::Fail(const std::string& message) {
+  engine_.log_.Error(message);
+  if (on_failure_) on_failure_(message);
+}
+
+bool SceneManager::HasLiveComponent(const std::string& type) const {
+  for (const auto& go : engine_.AllGameObjects()) {
+    for (const auto& c : go->GetAllComponents()) {
+      if (c->IsAlive() && engine_.types_.Is(type, *c)) return true;
+    }
+  }
+  return false;
 }
 
 void SceneManager::LoadScene(const std::string& name) {
@@ -100,8 +126,7 @@ void SceneManager::ApplyPendingLoad() {
   Load(entry, index);
 }
 
-void SceneManager::Validate(const json& scene, const std::string& name) const {
-  const std::string where = "scene '" + name + "': ";
+void SceneManager::Validate(const json& scene, const std::string& where) {
   if (!scene.is_object()) throw SceneError(where + "the scene must be a JSON object");
   if (!scene.contains("objects")) return;
   const auto& objects = scene["objects"];
@@ -127,22 +152,33 @@ void SceneManager::Validate(const json& scene, const std::string& name) const {
       }
     }
   }
+  std::map<std::string, std::string> parents;
   for (const auto& o : objects) {
-    if (o.contains("parent") && !ids.count(o["parent"].get<std::string>())) {
-      throw SceneError(where + "object '" + o["id"].get<std::string>() + "' has an unknown parent '" +
-                       o["parent"].get<std::string>() + "'");
+    if (!o.contains("parent")) continue;
+    const auto id = o["id"].get<std::string>();
+    const auto parent = o["parent"].get<std::string>();
+    if (!ids.count(parent)) throw SceneError(where + "object '" + id + "' has an unknown parent '" + parent + "'");
+    parents[id] = parent;
+  }
+  // A parent chain longer than the number of objects has come round again.
+  for (const auto& [id, first] : parents) {
+    std::size_t steps = 0;
+    for (auto it = parents.find(id); it != parents.end(); it = parents.find(it->second)) {
+      if (++steps > parents.size()) throw SceneError(where + "object '" + id + "' is in a parent cycle");
     }
   }
 }
 
 void SceneManager::Load(const Entry& entry, int build_index) {
+  const std::string where = Describe(entry);
   if (entry.json && entry.json->contains("objects")) {
     for (const auto& o : (*entry.json)["objects"]) {
       if (!o.contains("components")) continue;
       for (const auto& c : o["components"]) {
         const auto type = c["type"].get<std::string>();
         if (!engine_.types_.Has(type)) {
-          engine_.log_.Error("Scene '" + entry.name + "' was not loaded: unknown component type '" + type + "'");
+          Fail(where + " was not loaded: object '" + o["id"].get<std::string>() + "': unknown component type '" +
+               type + "'");
           return;
         }
       }
@@ -152,20 +188,25 @@ void SceneManager::Load(const Entry& entry, int build_index) {
   engine_.DestroyAllObjects(true);
   active_ = Scene{next_handle_++, entry.name, build_index};
 
+  std::optional<std::string> failure;
   ++engine_.loading_depth_;
   try {
     if (entry.builder) {
       entry.builder(engine_);
     } else {
-      Build(*entry.json, entry.name);
+      Build(*entry.json, where);
     }
   } catch (const std::exception& e) {
-    engine_.log_.Error("Scene '" + entry.name + "' failed to build: " + e.what());
+    failure = where + " failed to build: " + e.what();
+  }
+  if (auto it = expected_.find(entry.name); !failure && it != expected_.end() && !HasLiveComponent(it->second)) {
+    failure = where + " has no '" + it->second + "' component";
   }
   if (--engine_.loading_depth_ == 0) engine_.WakeLoaded();
+  if (failure) Fail(*failure);
 }
 
-void SceneManager::Build(const json& scene, const std::string& name) {
+void SceneManager::Build(const json& scene, const std::string& where) {
   if (!scene.contains("objects")) return;
   const auto& objects = scene["objects"];
   std::map<std::string, std::shared_ptr<GameObject>> ids;
@@ -194,16 +235,20 @@ void SceneManager::Build(const json& scene, const std::string& name) {
       const auto type = c["type"].get<std::string>();
       const json* fields = c.contains("fields") ? &c["fields"] : &kNoFields;
       std::shared_ptr<Component> made;
-      if (type == "Transform") {
-        made = go->GetTransform();
-      } else if (type == "RectTransform") {
-        made = go->GetComponent<RectTransform>();
-        if (!made) made = go->AddComponent<RectTransform>();
-      } else {
-        made = go->AddComponent(engine_.types_.Create(type));
+      try {
+        if (type == "Transform") {
+          made = go->GetTransform();
+        } else if (type == "RectTransform") {
+          made = go->GetComponent<RectTransform>();
+          if (!made) made = go->AddComponent<RectTransform>();
+        } else {
+          made = go->AddComponent(engine_.types_.Create(type));
+        }
+      } catch (const std::exception& e) {
+        throw SceneError("object '" + id + "', " + type + ": " + e.what());
       }
       if (!made) {
-        engine_.log_.Error("Scene '" + name + "': object '" + id + "' already has a " + type);
+        engine_.log_.Error(where + ": object '" + id + "' already has a " + type);
         continue;
       }
       pending.push_back({made, fields, id, type});
@@ -212,10 +257,37 @@ void SceneManager::Build(const json& scene, const std::string& name) {
 
   const SceneRefs refs(ids, engine_.types_);
   for (const auto& p : pending) {
+    ApplyFields(*p.component, *p.fields, refs, where + ": object '" + p.object_id + "', " + p.type);
+  }
+}
+
+void SceneManager::ApplyFields(Component& component, const json& fields, const SceneRefs& refs,
+                               const std::string& where) {
+  try {
+    component.Deserialize(fields, refs);
+    return;
+  } catch (const std::exception& whole) {
+    // Find the fields that fail on their own and report each; then set all
+    // the others together (a component may read one field beside another).
+    json good = json::object();
+    for (const auto& [key, value] : fields.items()) {
+      json single = json::object();
+      single[key] = value;
+      try {
+        component.Deserialize(single, refs);
+        good[key] = value;
+      } catch (const std::exception& e) {
+        engine_.log_.Error(where + ": field '" + key + "': " + e.what());
+      }
+    }
+    if (good.size() == fields.size()) {
+      engine_.log_.Error(where + ": " + whole.what());
+      return;
+    }
     try {
-      p.component->Deserialize(*p.fields, refs);
+      component.Deserialize(good, refs);
     } catch (const std::exception& e) {
-      engine_.log_.Error("Scene '" + name + "': object '" + p.object_id + "', " + p.type + ": " + e.what());
+      engine_.log_.Error(where + ": " + e.what());
     }
   }
 }

@@ -20,9 +20,13 @@
 // id; "active" defaults to true. A reference is {"ref": id} for an object or
 // {"ref": id, "component": type name} for a component; null is no reference.
 // "Transform"/"RectTransform" entries set the object's transform.
-// A malformed file or an unknown component type fails the load before the
-// current scene is replaced (logged as an error); a component whose fields
-// fail to apply is logged and the load goes on.
+// A malformed file (a parent cycle included) is refused when registered. An
+// unknown component type fails the load before the current scene is
+// replaced; a build that throws, or a scene without the component type
+// expected of it (ExpectComponent), fails it after. A failed load is logged as
+// an error naming the scene, its file and the object, and passed to the load
+// failure handler. A field that fails to apply is logged by name and the
+// component's other fields are still set; the load goes on.
 
 #include <filesystem>
 #include <functional>
@@ -97,6 +101,12 @@ class SceneManager {
   int RegisterSceneFile(const std::string& name, const std::filesystem::path& file);
   int RegisterSceneJson(const std::string& name, nlohmann::json scene);
 
+  // Loading the named scene must leave a live component of `type`; otherwise
+  // the load has failed.
+  void ExpectComponent(const std::string& scene, const std::string& type);
+  // Called with the message of every failed load, after it is logged.
+  void SetLoadFailureHandler(std::function<void(const std::string& message)> handler);
+
   // Throws std::invalid_argument for an unregistered name or index. The last
   // request in a frame wins.
   void LoadScene(const std::string& name);
@@ -112,15 +122,23 @@ class SceneManager {
     std::string name;
     Builder builder;
     std::optional<nlohmann::json> json;
+    std::string file;  // empty for builders and JSON given in memory
   };
   int Register(Entry entry);
   void ApplyPendingLoad();  // Engine: frame boundaries
   void Load(const Entry& entry, int build_index);
-  void Validate(const nlohmann::json& scene, const std::string& name) const;
-  void Build(const nlohmann::json& scene, const std::string& name);
+  static std::string Describe(const Entry& entry);  // "Scene 'name' (file)"
+  static void Validate(const nlohmann::json& scene, const std::string& where);
+  void Build(const nlohmann::json& scene, const std::string& where);
+  void ApplyFields(Component& component, const nlohmann::json& fields, const SceneRefs& refs,
+                   const std::string& where);
+  void Fail(const std::string& message);
+  [[nodiscard]] bool HasLiveComponent(const std::string& type) const;
 
   Engine& engine_;
   std::vector<Entry> scenes_;
+  std::map<std::string, std::string> expected_;  // scene name -> component type
+  std::function<void(const std::string&)> on_failure_;
   std::optional<int> pending_;
   Scene active_;
   int next_handle_ = 1;

@@ -148,9 +148,44 @@ TEST_F(ClientTest, AScriptStuckPastTheLimitIsStoppedAndTheRunFails) {
       << run.output;
 }
 
-TEST_F(ClientTest, RefusesBadOptions) {
-  EXPECT_NE(RunClient("--log-level loud").status, 0);
-  EXPECT_NE(RunClient("--bundle /no/such/folder").status, 0);
+TEST_F(ClientTest, ABrokenSceneEndsTheRunNamingItsFileAndObject) {
+  const struct {
+    const char* file;
+    const char* scene;
+    const char* expected;  // in the client's last words, beside the file
+  } cases[] = {
+      {"Update.json", R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})", "parent cycle"},
+      {"Update.json", R"({"objects": [{"id": "update", "components": [{"type": "Update"}, {"type": "Nope"}]}]})",
+       "object 'update': unknown component type 'Nope'"},
+      {"Update.json", R"({"objects": [{"id": "update", "components": [{"type": "Text"}]}]})",
+       "has no 'Update' component"},
+      {"Update.json", R"({"objects": [)", "parse error"},
+      {"Boot.json", R"({"objects": [{"id": "boot"}]})", "has no 'Onload' component"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "resources");
+    fs::copy(std::string(SOURCE_DIR) + "/app/resources", dir_ / "resources", fs::copy_options::recursive);
+    const fs::path scene = dir_ / "resources" / "scenes" / c.file;
+    std::ofstream(scene) << c.scene;
+    const ClientRun run = RunClient("--data " + (dir_ / "data").string() + " --resources " +
+                                    (dir_ / "resources").string() + " --skip-intro --seconds 30");
+    EXPECT_EQ(run.status, 1) << c.expected << "\n" << run.output;
+    const auto last = run.output.rfind("client: ");
+    ASSERT_NE(last, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(scene.string(), last), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.expected, last), std::string::npos) << run.output;
+  }
+}
+
+TEST_F(ClientTest, BadOptionsExit2AndHelpListsTheExitCodes) {
+  for (const char* bad : {"--log-level loud", "--bundle /no/such/folder", "--frames -1", "--no-such-option"}) {
+    EXPECT_EQ(RunClient(bad).status, 2) << bad;
+  }
+  const ClientRun help = RunClient("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("Exit codes: 0 "), std::string::npos) << help.output;
+  EXPECT_NE(help.output.find("2 a bad command line"), std::string::npos) << help.output;
 }
 
 }  // namespace

@@ -168,6 +168,9 @@ TEST_F(SceneTest, LoadErrors) {
       {R"({"objects": [{"id": "a", "parent": "b"}]})", "unknown parent"},
       {R"({"objects": [{"id": "a", "components": [{"fields": {}}]}]})", "component without type"},
       {R"({"objects": [{"id": "a", "active": "yes"}]})", "active not a boolean"},
+      {R"({"objects": [{"id": "a", "parent": "a"}]})", "its own parent"},
+      {R"({"objects": [{"id": "a", "parent": "c"}, {"id": "b", "parent": "a"}, {"id": "c", "parent": "b"}]})",
+       "parent cycle"},
   };
   for (const auto& b : bad) {
     EXPECT_THROW(e.Scenes().RegisterSceneJson("Bad", json::parse(b.text)), engine::SceneError) << b.why;
@@ -198,6 +201,51 @@ TEST_F(SceneTest, UnknownTypeKeepsTheCurrentSceneAndBadFieldsAreLoggedPerCompone
   auto a = Find("a");
   ASSERT_TRUE(a);
   EXPECT_FLOAT_EQ(a->GetComponent<engine::CanvasGroup>()->GetAlpha(), 0.25f);  // the load went on
+}
+
+TEST_F(SceneTest, AWronglyTypedFieldIsReportedByNameAndTheOthersAreStillSet) {
+  engine_test::LogCapture logs(e);
+  e.Scenes().RegisterSceneJson("Fields", json::parse(R"({"objects": [
+      {"id": "panel", "components": [{"type": "CanvasGroup"}]},
+      {"id": "a", "components": [{"type": "Panel", "fields": {
+          "enabled": "no", "m_Count": 3, "m_Group": {"ref": "panel"}, "m_Target": {"ref": "ghost"}}}]}]})"));
+  e.Scenes().LoadScene("Fields");
+  e.Step();
+  auto panel = Find("a")->GetComponent<Panel>();
+  EXPECT_TRUE(panel->IsEnabled());
+  EXPECT_EQ(panel->m_Count, 3);  // set with the other good fields, not reset by a field on its own
+  EXPECT_TRUE(panel->m_Group);
+  EXPECT_FALSE(panel->m_Target);
+  ASSERT_EQ(logs.Count(engine::LogType::Error), 2);
+  EXPECT_NE(logs.entries[0].condition.find("Scene 'Fields': object 'a', Panel: field 'enabled': "), std::string::npos)
+      << logs.entries[0].condition;
+  EXPECT_NE(logs.entries[1].condition.find("field 'm_Target': reference to unknown object id 'ghost'"),
+            std::string::npos)
+      << logs.entries[1].condition;
+}
+
+TEST_F(SceneTest, FailedLoadsReachTheFailureHandlerNamingTheFileAndObject) {
+  std::vector<std::string> failures;
+  e.Scenes().SetLoadFailureHandler([&](const std::string& message) { failures.push_back(message); });
+  engine_test::TempDir dir("scene-failures");
+  const auto file = dir.path() / "unknown.json";
+  std::ofstream(file) << R"({"objects": [{"id": "a"}, {"id": "b", "components": [{"type": "Nope"}]}]})";
+  e.Scenes().RegisterSceneFile("Unknown", file);
+  e.Scenes().RegisterSceneJson("Empty", json::parse(R"({"objects": [{"id": "a"}]})"));
+  e.Scenes().ExpectComponent("Empty", "Panel");
+  e.Scenes().RegisterScene("Throws", [](Engine&) { throw std::runtime_error("builder broke"); });
+  e.Scenes().RegisterSceneJson("Good", json::parse(R"({"objects": [{"id": "a", "components": [{"type": "Panel"}]}]})"));
+  e.Scenes().ExpectComponent("Good", "Panel");
+
+  for (const char* name : {"Unknown", "Empty", "Throws", "Good"}) {
+    e.Scenes().LoadScene(name);
+    e.Step();
+  }
+  ASSERT_EQ(failures.size(), 3u);
+  EXPECT_EQ(failures[0], "Scene 'Unknown' (" + file.string() + ") was not loaded: object 'b': unknown component type 'Nope'");
+  EXPECT_EQ(failures[1], "Scene 'Empty' has no 'Panel' component");
+  EXPECT_EQ(failures[2], "Scene 'Throws' failed to build: builder broke");
+  EXPECT_EQ(e.Scenes().GetActiveScene().name, "Good");
 }
 
 TEST_F(SceneTest, LoadRequestedDuringAFrameHappensAfterItsDestruction) {
