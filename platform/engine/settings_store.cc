@@ -1,14 +1,15 @@
 #include "platform/engine/settings_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +19,12 @@ namespace engine {
 
 namespace {
 
+using nlohmann::json;
+
 constexpr const char* kFileName = "settings.json";
+constexpr const char* kLockSuffix = ".lock";
+constexpr const char* kTempSuffix = ".tmp-";  // + mkstemp's six characters
+constexpr const char* kAsideSuffix = ".broken-";
 
 // Closes the descriptor on every path.
 class FileDescriptor {
@@ -40,6 +46,38 @@ class FileDescriptor {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
+// An exclusive advisory lock, held by every process while it reads, merges
+// and replaces the store's file; closing the descriptor releases it, so a
+// process that dies holding it holds it no more.
+class FileLock {
+ public:
+  explicit FileLock(const std::filesystem::path& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (fd_.get() < 0) ThrowErrno("open " + path.string());
+    while (::flock(fd_.get(), LOCK_EX) != 0) {
+      if (errno != EINTR) ThrowErrno("lock " + path.string());
+    }
+  }
+
+ private:
+  FileDescriptor fd_;
+};
+
+// Removes a temporary file unless it was renamed into place.
+class TempFile {
+ public:
+  explicit TempFile(std::string path) : path_(std::move(path)) {}
+  ~TempFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  void Keep() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
 void WriteAll(int fd, const std::string& text, const std::string& path) {
   const char* p = text.data();
   std::size_t left = text.size();
@@ -54,9 +92,82 @@ void WriteAll(int fd, const std::string& text, const std::string& path) {
   }
 }
 
-std::string Serialize(const std::map<std::string, std::string>& values) {
-  // Strict UTF-8: a value that cannot be written is refused, not mangled.
-  return nlohmann::json(values).dump(1, '\t', false, nlohmann::json::error_handler_t::strict);
+// The whole file, or nullopt when there is none.
+std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    ThrowErrno("open " + path.string());
+  }
+  std::string text;
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno("read " + path.string());
+    }
+    if (n == 0) return text;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+// The file's object, or why it is not one.
+struct Parsed {
+  std::optional<json> doc;
+  std::string error;
+};
+
+Parsed Parse(const std::string& text) {
+  try {
+    auto doc = json::parse(text);
+    if (!doc.is_object()) return {std::nullopt, "not a JSON object"};
+    return {std::move(doc), {}};
+  } catch (const json::exception& e) {
+    return {std::nullopt, e.what()};
+  }
+}
+
+std::map<std::string, std::string> Texts(const json& doc) {
+  std::map<std::string, std::string> out;
+  for (const auto& [key, value] : doc.items()) {
+    if (value.is_string()) out.emplace(key, value.get<std::string>());
+  }
+  return out;
+}
+
+// Strict UTF-8: a value that cannot be written is refused, not mangled.
+std::string Serialize(const json& doc) { return doc.dump(1, '\t', false, json::error_handler_t::strict); }
+
+bool IsUtf8(const std::string& text) {
+  try {
+    (void)json(text).dump(-1, ' ', false, json::error_handler_t::strict);
+    return true;
+  } catch (const json::exception&) {
+    return false;
+  }
+}
+
+// Replaces `path` with `text` through a temporary file of this write's own.
+void WriteReplacing(const std::filesystem::path& path, const std::string& text) {
+  std::string temp = path.string() + kTempSuffix + "XXXXXX";
+  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) ThrowErrno("create a temporary file beside " + path.string());
+  TempFile guard(temp);
+  WriteAll(fd.get(), text, temp);
+  if (::fsync(fd.get()) != 0) ThrowErrno("fsync " + temp);
+  if (::close(fd.Release()) != 0) ThrowErrno("close " + temp);
+  if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno("rename " + temp + " to " + path.string());
+  guard.Keep();
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  ::gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+  return text;
 }
 
 }  // namespace
@@ -65,25 +176,34 @@ SettingsStore::SettingsStore(std::filesystem::path dataPath, Logger& log)
     : data_path_(std::move(dataPath)), log_(log) {
   if (data_path_.empty()) return;
   const auto path = FilePath();
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (!in) {
-    log_.Error("settings file " + path.string() + " could not be read; starting empty");
-    return;
-  }
+  Parsed parsed;
   try {
-    const auto doc = nlohmann::json::parse(buffer.str());
-    if (!doc.is_object()) throw std::runtime_error("not a JSON object");
-    for (const auto& [key, value] : doc.items()) {
-      if (value.is_string()) values_[key] = value.get<std::string>();
+    auto text = ReadWhole(path);
+    if (!text) return;
+    parsed = Parse(*text);
+    if (!parsed.doc) {
+      // Writers replace the file whole, so this is no write in progress; look
+      // once more under the lock before moving it, in case one just ended.
+      FileLock lock(path.string() + kLockSuffix);
+      text = ReadWhole(path);
+      if (!text) return;
+      parsed = Parse(*text);
+      if (!parsed.doc) {
+        KeepAside(parsed.error, "starting empty");
+        return;
+      }
     }
   } catch (const std::exception& e) {
-    log_.Error("settings file " + path.string() + " is not valid (" + e.what() + "); starting empty");
-    values_.clear();
+    log_.Error("settings file " + path.string() + " could not be read (" + e.what() + "); starting empty");
+    return;
   }
+  for (const auto& [key, value] : parsed.doc->items()) {
+    if (!value.is_string()) {
+      log_.Warning("settings file " + path.string() + ": the value of '" + key + "' is " + value.type_name() +
+                   ", not a text; it is ignored and kept in the file");
+    }
+  }
+  values_ = Texts(*parsed.doc);
 }
 
 std::filesystem::path SettingsStore::FilePath() const {
@@ -102,46 +222,99 @@ bool SettingsStore::HasKey(const std::string& key) const {
   return values_.count(key) != 0;
 }
 
-void SettingsStore::SetString(const std::string& key, const std::optional<std::string>& value) {
+bool SettingsStore::LastSaveSucceeded() const {
   std::lock_guard lock(mutex_);
-  auto next = values_;
-  if (value) {
-    next[key] = *value;
-  } else if (next.erase(key) == 0) {
-    return;
-  }
-  std::string text;
-  try {
-    text = Serialize(next);
-  } catch (const nlohmann::json::exception&) {
+  return last_save_ok_;
+}
+
+void SettingsStore::SetString(const std::string& key, const std::optional<std::string>& value) {
+  if (!IsUtf8(key) || (value && !IsUtf8(*value))) {
     throw std::invalid_argument("settings key or value is not valid UTF-8");
   }
-  values_.swap(next);
-  Persist(text);
+  std::lock_guard lock(mutex_);
+  Save([&](json& doc) {
+    if (value) {
+      doc[key] = *value;
+    } else {
+      doc.erase(key);
+    }
+  });
 }
 
 void SettingsStore::DeleteAll() {
   std::lock_guard lock(mutex_);
-  if (values_.empty()) return;
-  values_.clear();
-  Persist(Serialize(values_));
+  Save([](json& doc) { doc = json::object(); });
 }
 
-void SettingsStore::Persist(const std::string& text) {
-  if (data_path_.empty()) return;
+void SettingsStore::Save(const std::function<void(json&)>& change) {
+  if (data_path_.empty()) {
+    json memory(values_);
+    change(memory);
+    values_ = Texts(memory);
+    return;
+  }
   const auto path = FilePath();
-  auto temp = path;
-  temp += ".tmp";
   try {
     std::filesystem::create_directories(data_path_);
-    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.get() < 0) ThrowErrno("open " + temp.string());
-    WriteAll(fd.get(), text, temp.string());
-    if (::fsync(fd.get()) != 0) ThrowErrno("fsync " + temp.string());
-    if (::close(fd.Release()) != 0) ThrowErrno("close " + temp.string());
-    std::filesystem::rename(temp, path);
+    FileLock lock(path.string() + kLockSuffix);
+    if (!stale_checked_) {
+      RemoveStaleTemporaries();
+      stale_checked_ = true;
+    }
+    json doc = json::object();
+    bool on_disk = false;
+    if (auto text = ReadWhole(path)) {
+      Parsed parsed = Parse(*text);
+      if (parsed.doc) {
+        doc = std::move(*parsed.doc);
+        on_disk = true;
+      } else {
+        KeepAside(parsed.error, "writing this process's settings");
+        doc = json(values_);
+      }
+    }
+    const json before = on_disk ? doc : json();
+    change(doc);
+    if (!on_disk || doc != before) WriteReplacing(path, Serialize(doc));
+    values_ = Texts(doc);
+    last_save_ok_ = true;
   } catch (const std::exception& e) {
-    log_.Error(std::string("settings could not be saved: ") + e.what());
+    log_.Error("settings could not be saved to " + path.string() + ": " + e.what());
+    json memory(values_);
+    change(memory);
+    values_ = Texts(memory);
+    last_save_ok_ = false;
+  }
+}
+
+void SettingsStore::KeepAside(const std::string& why, const std::string& then) {
+  const auto path = FilePath();
+  const std::string stamp = UtcStamp();
+  std::filesystem::path aside;
+  for (int n = 0;; ++n) {
+    aside = path;
+    aside += kAsideSuffix + stamp + (n == 0 ? "" : "-" + std::to_string(n));
+    std::error_code ec;
+    if (!std::filesystem::exists(aside, ec) && !ec) break;
+  }
+  // rename() would replace an existing file; link() refuses to.
+  if (::link(path.c_str(), aside.c_str()) != 0 || ::unlink(path.c_str()) != 0) {
+    const std::system_error error(errno, std::generic_category(), "keep it as " + aside.string());
+    log_.Error("settings file " + path.string() + " is not valid (" + why + ") and could not be kept aside (" +
+               error.what() + ")");
+    throw error;
+  }
+  log_.Error("settings file " + path.string() + " is not valid (" + why + "); kept as " + aside.string() + "; " +
+             then);
+}
+
+void SettingsStore::RemoveStaleTemporaries() {
+  // Temporary files are only written under the lock, so any seen now were
+  // left by a process that died mid-write.
+  const std::string prefix = std::string(kFileName) + kTempSuffix;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(data_path_, ec)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), ec);
   }
 }
 

@@ -1,18 +1,22 @@
 // The key-value settings store: persistence across engine restarts, deletes,
-// and an intact file when the writing process dies mid-write.
+// an intact file when the writing process dies mid-write, writers in two
+// processes at once, and files it cannot use.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/settings_store.h"
 #include "tests/engine/test_support.h"
 
 extern char** environ;
@@ -22,11 +26,35 @@ namespace {
 using engine::Engine;
 using engine::EngineOptions;
 
+constexpr int kWritesPerProcess = 150;
+
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Runs one test of this program in a child process with `extra` added to the
+// environment and, when given, its stdout on `stdout_fd`. Returns its pid.
+pid_t SpawnSelf(const std::string& test, const std::vector<std::string>& extra, int stdout_fd = -1, int close_fd = -1) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDOUT_FILENO);
+  if (close_fd >= 0) posix_spawn_file_actions_addclose(&actions, close_fd);
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+  env_strings.insert(env_strings.end(), extra.begin(), extra.end());
+  std::vector<char*> envp;
+  for (auto& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  char self[] = "/proc/self/exe";
+  std::string filter_arg = "--gtest_filter=" + test;
+  char* argv[] = {self, filter_arg.data(), nullptr};
+  pid_t child = 0;
+  const int rc = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? child : -1;
 }
 
 TEST(Settings, ValuesPersistAcrossAnEngineRestartAndNullDeletes) {
@@ -61,16 +89,80 @@ TEST(Settings, InvalidTextIsRefusedAndLeavesTheStoreAsItWas) {
   EXPECT_EQ(e.Settings().GetString("k"), "v");
 }
 
-TEST(Settings, ACorruptFileIsReportedAndTheStoreStartsEmpty) {
+TEST(Settings, ACorruptFileIsKeptAsideNamedInTheLogAndTheStoreStartsEmpty) {
   engine_test::TempDir dir("settings-corrupt");
-  std::ofstream(dir.path() / "settings.json") << "{\"k\": \"v\", trunc";
+  const std::string corrupt = "{\"k\": \"v\", trunc";
+  std::ofstream(dir.path() / "settings.json") << corrupt;
   testing::internal::CaptureStderr();
   Engine e({.dataPath = dir.path()});
   const auto err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("[error] settings file"), std::string::npos);
   EXPECT_FALSE(e.Settings().HasKey("k"));
+  std::vector<std::filesystem::path> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (entry.path().filename().string().rfind("settings.json.broken-", 0) == 0) aside.push_back(entry.path());
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(ReadFile(aside[0]), corrupt);  // every byte, for the user to recover by hand
+  EXPECT_NE(err.find("kept as " + aside[0].string()), std::string::npos) << err;
   e.Settings().SetString("k", "again");  // and it can be written afresh
   EXPECT_EQ(nlohmann::json::parse(ReadFile(dir.path() / "settings.json"))["k"], "again");
+}
+
+// Two stores on one folder stand for two processes: each write merges into
+// what the other wrote, and a delete by one reaches the other's next write.
+TEST(Settings, WritesMergeIntoWhatAnotherStoreWrote) {
+  engine_test::TempDir dir("settings-merge");
+  engine::Logger log(std::this_thread::get_id());
+  engine::SettingsStore a(dir.path(), log);
+  engine::SettingsStore b(dir.path(), log);
+  a.SetString("from_a", "1");
+  b.SetString("from_b", "2");
+  EXPECT_EQ(b.GetString("from_a"), "1");  // b's write read a's key back
+  a.SetString("from_b", std::nullopt);    // a had never seen it; the delete still reaches the file
+  b.SetString("again_b", "3");
+  const auto doc = nlohmann::json::parse(ReadFile(dir.path() / "settings.json"));
+  EXPECT_EQ(doc, (nlohmann::json{{"from_a", "1"}, {"again_b", "3"}}));
+  a.DeleteAll();
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(dir.path() / "settings.json")), nlohmann::json::object());
+  EXPECT_TRUE(a.LastSaveSucceeded() && b.LastSaveSucceeded());
+}
+
+TEST(Settings, ValuesThatAreNotTextsAreLoggedIgnoredAndKeptInTheFile) {
+  engine_test::TempDir dir("settings-types");
+  std::ofstream(dir.path() / "settings.json") << R"({"text": "yes", "count": 5, "nested": {"k": [1, 2]}})";
+  testing::internal::CaptureStderr();
+  Engine e({.dataPath = dir.path()});
+  const auto err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("[warning] settings file " + (dir.path() / "settings.json").string() +
+                     ": the value of 'count' is number, not a text"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("the value of 'nested' is object"), std::string::npos) << err;
+  EXPECT_EQ(e.Settings().GetString("text"), "yes");
+  EXPECT_FALSE(e.Settings().HasKey("count"));
+  e.Settings().SetString("more", "m");
+  const auto doc = nlohmann::json::parse(ReadFile(dir.path() / "settings.json"));
+  EXPECT_EQ(doc["count"], 5);
+  EXPECT_EQ(doc["nested"], nlohmann::json::parse(R"({"k": [1, 2]})"));
+  EXPECT_EQ(doc["more"], "m");
+}
+
+TEST(Settings, AFailedSaveIsLoggedReportedAndKeptInMemory) {
+  engine_test::TempDir dir("settings-unwritable");
+  const auto not_a_folder = dir.path() / "file";
+  std::ofstream(not_a_folder) << "x";  // a data path no one can create, root included
+  engine::Logger log(std::this_thread::get_id());
+  engine::SettingsStore store(not_a_folder, log);
+  EXPECT_TRUE(store.LastSaveSucceeded());
+  testing::internal::CaptureStderr();
+  store.SetString("k", "v");
+  const auto err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("[error] settings could not be saved to " + (not_a_folder / "settings.json").string()),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(store.LastSaveSucceeded());
+  EXPECT_EQ(store.GetString("k"), "v");
 }
 
 TEST(Settings, WithoutADataPathTheStoreIsMemoryOnly) {
@@ -100,24 +192,9 @@ TEST(Settings, NothingIsLostWhenTheProcessDiesMidWrite) {
   engine_test::TempDir dir("settings-crash");
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  const std::string filter = "--gtest_filter=SettingsCrashWriter.WritesUntilKilled";
-  const std::string env_dir = "ENGINE_SETTINGS_WRITER_DIR=" + dir.path().string();
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
-  env_strings.push_back(env_dir);
-  std::vector<char*> envp;
-  for (auto& s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  char self[] = "/proc/self/exe";
-  std::string filter_arg = filter;
-  char* argv[] = {self, filter_arg.data(), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t child = SpawnSelf("SettingsCrashWriter.WritesUntilKilled",
+                                {"ENGINE_SETTINGS_WRITER_DIR=" + dir.path().string()}, out[1], out[0]);
+  ASSERT_GT(child, 0);
   ::close(out[1]);
 
   // Wait for "ready" (the stable key is on disk), let a few big writes begin, then kill.
@@ -145,6 +222,63 @@ TEST(Settings, NothingIsLostWhenTheProcessDiesMidWrite) {
   EXPECT_EQ(e.Settings().GetString("stable"), "yes");
   ASSERT_TRUE(e.Settings().HasKey("big"));
   EXPECT_EQ(e.Settings().GetString("big")->size(), 1u << 20);
+}
+
+// Child side of the two-writer test: writes its own keys one by one.
+TEST(SettingsKeyWriter, WritesItsKeys) {
+  const char* dir = std::getenv("ENGINE_SETTINGS_WRITER_DIR");
+  const char* who = std::getenv("ENGINE_SETTINGS_WRITER_NAME");
+  if (!dir || !who) GTEST_SKIP() << "runs only as the two-writer test's child process";
+  engine::Logger log(std::this_thread::get_id());
+  engine::SettingsStore store(dir, log);
+  for (int i = 0; i < kWritesPerProcess; ++i) {
+    store.SetString(std::string(who) + "_" + std::to_string(i), std::to_string(i));
+    ASSERT_TRUE(store.LastSaveSucceeded());
+  }
+}
+
+TEST(Settings, TwoProcessesWritingAtOnceLoseNothingAndNeverShowATornFile) {
+  engine_test::TempDir dir("settings-two-writers");
+  const auto file = dir.path() / "settings.json";
+  std::ofstream(dir.path() / "settings.json.tmp-Ab3dE9") << "{\"half\": ";  // left by a writer that was killed
+  std::vector<pid_t> writers;
+  for (const char* who : {"first", "second"}) {
+    writers.push_back(SpawnSelf("SettingsKeyWriter.WritesItsKeys", {"ENGINE_SETTINGS_WRITER_DIR=" + dir.path().string(),
+                                                                    std::string("ENGINE_SETTINGS_WRITER_NAME=") + who}));
+    ASSERT_GT(writers.back(), 0);
+  }
+  // Poll the file as a third client would while both write.
+  int reads = 0;
+  std::vector<int> statuses;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (statuses.size() < writers.size()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the writers did not finish";
+    if (std::filesystem::exists(file)) {
+      const auto doc = nlohmann::json::parse(ReadFile(file), nullptr, false);
+      ASSERT_TRUE(doc.is_object()) << "read " << reads << " saw a torn file";
+      ++reads;
+    }
+    for (auto& pid : writers) {
+      int status = 0;
+      if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+        statuses.push_back(status);
+        pid = 0;
+      }
+    }
+  }
+  for (const int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const auto doc = nlohmann::json::parse(ReadFile(file));
+  EXPECT_EQ(doc.size(), 2u * kWritesPerProcess);
+  for (const char* who : {"first", "second"}) {
+    for (int i = 0; i < kWritesPerProcess; ++i) {
+      EXPECT_EQ(doc.value(std::string(who) + "_" + std::to_string(i), ""), std::to_string(i)) << who << " " << i;
+    }
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const auto name = entry.path().filename().string();
+    EXPECT_TRUE(name == "settings.json" || name == "settings.json.lock") << name;
+  }
+  EXPECT_GT(reads, 0);
 }
 
 }  // namespace

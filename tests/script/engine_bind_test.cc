@@ -1,4 +1,9 @@
 // The engine's classes under the global Engine, used from scripts.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
@@ -69,6 +74,23 @@ TEST_F(EngineGlobals, ApplicationTimeLogScenesAndSettings) {
   eng.Step();
   EXPECT_EQ(Str("Engine.SceneManager.GetActiveScene().name"), "Update");
   EXPECT_EQ(Str("String(Engine.LogType.Exception)"), "4");
+}
+
+TEST(EngineSettingsFromScripts, ASaveThatCannotReachTheDiskIsReportedToScripts) {
+  const auto base = std::filesystem::path(testing::TempDir()) / ("settings-unwritable-" + std::to_string(::getpid()));
+  std::ofstream(base) << "a file where the data folder should be";  // no one can make a folder here, root included
+  {
+    engine::Engine eng({.dataPath = base});
+    eng.Log().SetStderrLevel(engine::LogType::Exception);
+    Fixture f;
+    auto env = f.Make();
+    EXPECT_TRUE(env->Eval<bool>("Engine.Settings.lastSaveSucceeded"));
+    env->Eval("Engine.Settings.SetString('k', 'v');");
+    EXPECT_TRUE(env->Eval<bool>(
+        "Engine.Settings.lastSaveSucceeded === false && Engine.Settings.GetString('k') === 'v'"));
+    env->Dispose();
+  }
+  std::filesystem::remove(base);
 }
 
 }  // namespace

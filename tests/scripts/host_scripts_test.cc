@@ -23,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFolders[] = {"script_host", "config", "boot", "scene_bridge", "net", "db", "localization", "util"};
+constexpr const char* kFolders[] = {"script_host", "engine", "config", "boot", "scene_bridge", "net", "db", "localization",
+                                    "util"};
 
 std::vector<std::string> SuiteFiles() {
   std::vector<std::string> out;

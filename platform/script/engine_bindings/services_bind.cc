@@ -59,7 +59,8 @@ const script::Registration kServices([] {
       })
       .StaticMethod("HasKey", [](const std::string& key) { return Store().HasKey(key); })
       .StaticMethod("DeleteKey", [](const std::string& key) { Store().DeleteKey(key); })
-      .StaticMethod("DeleteAll", [] { Store().DeleteAll(); });
+      .StaticMethod("DeleteAll", [] { Store().DeleteAll(); })
+      .StaticProperty("lastSaveSucceeded", [] { return Store().LastSaveSucceeded(); });
 });
 
 }  // namespace
