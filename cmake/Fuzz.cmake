@@ -1,12 +1,15 @@
-# Fuzz targets. A test folder calls host_fuzz_targets(DEPS libs...): every
+# Fuzz targets. A test folder calls host_fuzz_targets([SOURCES files...]
+# DEPS libs...): every
 # fuzz/fuzz_<what>.cc in it becomes one libFuzzer program, built only in the
 # `fuzz` preset (clang) as part of the `fuzz_targets` target, and one ctest
 # test labelled `fuzz` that runs it for HOST_FUZZ_SECONDS, starting from the
-# seed inputs in fuzz/seeds/fuzz_<what>/ when that folder exists.
+# seed inputs in fuzz/seeds/fuzz_<what>/ when that folder exists. SOURCES
+# (compiled into each target) serve a folder whose library as a whole does
+# not build with clang.
 set(HOST_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs under ctest")
 
 function(host_fuzz_targets)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT HOST_SANITIZE STREQUAL "fuzzer")
     return()
   endif()
@@ -16,7 +19,8 @@ function(host_fuzz_targets)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_*.cc")
   foreach(source IN LISTS sources)
     get_filename_component(name "${source}" NAME_WE)
-    add_executable(${name} "${source}")
+    add_executable(${name} "${source}" ${A_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE ${A_DEPS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     host_warnings(${name})

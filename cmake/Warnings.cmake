@@ -6,6 +6,11 @@ function(host_warnings target)
     # once sanitizer instrumentation is in; the default build keeps the check.
     target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
   endif()
+  if(HOST_SANITIZE STREQUAL "fuzzer")
+    # The fuzz build is clang's, whose warnings differ from GCC's; the default
+    # build is the one that holds the tree to no warnings.
+    target_compile_options(${target} PRIVATE -Wno-error)
+  endif()
 endfunction()
 
 # One library per folder: host_library(name SOURCES... DEPS...)

@@ -154,10 +154,19 @@ TEST_F(HashFileTest, SafeModeRefusesAFileHeldExclusively) {
 }
 
 TEST_F(HashFileTest, UnreadableFileFails) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
-  const std::string path = Make("secret.txt", util_test::ToBytes("abc"));
-  std::filesystem::permissions(path, std::filesystem::perms::none);
-  EXPECT_THROW(HashMd5::Crc32File(path), util::FileIOError);
+  // A file that exists but that no one can read, root included: this
+  // process's memory read from address 0 fails with an I/O error. For other
+  // users, also a file without read permission.
+  std::vector<std::string> unreadable = {"/proc/self/mem"};
+  if (::geteuid() != 0) {
+    const std::string secret = Make("secret.txt", util_test::ToBytes("abc"));
+    std::filesystem::permissions(secret, std::filesystem::perms::none);
+    unreadable.push_back(secret);
+  }
+  for (const auto& path : unreadable) {
+    EXPECT_THROW(HashMd5::Crc32File(path), util::FileIOError) << path;
+    EXPECT_THROW(HashMd5::MD5File(path, true), util::FileIOError) << path;
+  }
 }
 
 TEST_F(HashFileTest, Sha256OfAStreamStartsAtZeroAndClosesIt) {
