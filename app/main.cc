@@ -73,7 +73,10 @@ int main(int argc, char** argv) {
   app.add_option("--resources", resources, "Folder of built-in resources (Javascript/update.js, scenes/)")
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
-  app.add_option("--data", data, "Folder of the settings store and the databases")->capture_default_str();
+  app.add_option("--data", data,
+                 "Folder of the settings store (Engine.Application.dataPath to scripts); relative database paths "
+                 "are taken against the current folder")
+      ->capture_default_str();
   app.add_option("--bundle", bundle, "Script bundle folder; the built-in update script runs its main.js")
       ->check(CLI::ExistingDirectory);
   app.add_option("--frames", frames, "Stop after this many frames (0: no limit)")->check(CLI::NonNegativeNumber);
