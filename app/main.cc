@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", HOST_VERSION);
   app.footer(
       "Exit codes: 0 the scripts quit or a limit was reached; 1 a failure ended the run (the boot path's failure, "
-      "a scene that failed to load, a start-up error); 2 a bad command line.");
+      "a scene that failed to load, a script stopped past the run's limits, a start-up error); 2 a bad command "
+      "line.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
