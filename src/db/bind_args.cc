@@ -49,24 +49,27 @@ bool Store(script::EnvState& st, const v8::Local<v8::Object>& holder, const std:
   return holder->Set(st.context(), st.Str("value"), value).FromMaybe(false);
 }
 
-}  // namespace
-
-bool OutHandle::Give(SQLite3::DbHandle db) const {
-  if (db == nullptr) return Store(*state, holder, std::nullopt);
-  const SQLiteHandle handle = SQLiteHandle::Register(db, SQLiteHandle::Kind::Database, SQLiteHandle::Owner::Script);
-  if (Store(*state, holder, handle)) return true;
-  SQLiteHandle::Unregister(db);
-  SQLite3::Close(db);
+// Registers a new native object as the script's and stores its handle; when
+// the holder refuses it, `release` closes the object again.
+template <class Native>
+bool GiveNew(script::EnvState& st, const v8::Local<v8::Object>& holder, Native native, SQLiteHandle::Kind kind,
+             SQLite3::Result (*release)(Native)) {
+  if (native == nullptr) return Store(st, holder, std::nullopt);
+  const SQLiteHandle handle = SQLiteHandle::Register(native, kind, SQLiteHandle::Owner::Script);
+  if (Store(st, holder, handle)) return true;
+  SQLiteHandle::Unregister(native);
+  release(native);
   return false;
 }
 
+}  // namespace
+
+bool OutHandle::Give(SQLite3::DbHandle db) const {
+  return GiveNew(*state, holder, db, SQLiteHandle::Kind::Database, &SQLite3::Close);
+}
+
 bool OutHandle::Give(SQLite3::StmtHandle stmt) const {
-  if (stmt == nullptr) return Store(*state, holder, std::nullopt);
-  const SQLiteHandle handle = SQLiteHandle::Register(stmt, SQLiteHandle::Kind::Statement, SQLiteHandle::Owner::Script);
-  if (Store(*state, holder, handle)) return true;
-  SQLiteHandle::Unregister(stmt);
-  SQLite3::Finalize(stmt);
-  return false;
+  return GiveNew(*state, holder, stmt, SQLiteHandle::Kind::Statement, &SQLite3::Finalize);
 }
 
 void OutHandle::Clear() const { Store(*state, holder, std::nullopt); }

@@ -218,24 +218,22 @@ void BindParameters(Raw& b) {
   });
 }
 
+// A column read of a live statement, handed out as the library gives it.
+template <auto kRead>
+auto ColumnRead() {
+  return [](const HandleArg& stmt, int32_t index) { return kRead(stmt.RequireStatement(), index); };
+}
+
 // Result columns.
 void BindColumns(Raw& b) {
   b.StaticMethod("ColumnCount", [](const HandleArg& stmt) { return SQLite3::ColumnCount(stmt.RequireStatement()); });
   b.StaticMethod("ColumnName", [](const HandleArg& stmt, int32_t index) {
     return NativeUtf8{SQLite3::ColumnName(stmt.RequireStatement(), index)};
   });
-  b.StaticMethod("ColumnType", [](const HandleArg& stmt, int32_t index) {
-    return SQLite3::ColumnType(stmt.RequireStatement(), index);
-  });
-  b.StaticMethod("ColumnInt", [](const HandleArg& stmt, int32_t index) {
-    return SQLite3::ColumnInt(stmt.RequireStatement(), index);
-  });
-  b.StaticMethod("ColumnInt64", [](const HandleArg& stmt, int32_t index) {
-    return SQLite3::ColumnInt64(stmt.RequireStatement(), index);
-  });
-  b.StaticMethod("ColumnDouble", [](const HandleArg& stmt, int32_t index) {
-    return SQLite3::ColumnDouble(stmt.RequireStatement(), index);
-  });
+  b.StaticMethod("ColumnType", ColumnRead<&SQLite3::ColumnType>());
+  b.StaticMethod("ColumnInt", ColumnRead<&SQLite3::ColumnInt>());
+  b.StaticMethod("ColumnInt64", ColumnRead<&SQLite3::ColumnInt64>());
+  b.StaticMethod("ColumnDouble", ColumnRead<&SQLite3::ColumnDouble>());
   // Native texts and bytes are copied out with the library's byte count.
   b.StaticMethod("ColumnText", [](const HandleArg& stmt, int32_t index) {
     SQLite3::StmtHandle raw = stmt.RequireStatement();
@@ -252,15 +250,9 @@ void BindColumns(Raw& b) {
     const int32_t n = SQLite3::ColumnBytes(raw, index);
     return db_bind::NewArray(Bytes(p, p + std::max(n, 0)));
   });
-  b.StaticMethod("ColumnBytes", [](const HandleArg& stmt, int32_t index) {
-    return SQLite3::ColumnBytes(stmt.RequireStatement(), index);
-  });
-  b.StaticMethod("ColumnName16", [](const HandleArg& stmt, int32_t index) {
-    return SQLite3::ColumnName16(stmt.RequireStatement(), index);
-  });
-  b.StaticMethod("ColumnString", [](const HandleArg& stmt, int32_t index) {
-    return SQLite3::ColumnString(stmt.RequireStatement(), index);
-  });
+  b.StaticMethod("ColumnBytes", ColumnRead<&SQLite3::ColumnBytes>());
+  b.StaticMethod("ColumnName16", ColumnRead<&SQLite3::ColumnName16>());
+  b.StaticMethod("ColumnString", ColumnRead<&SQLite3::ColumnString>());
   b.StaticMethod("ColumnByteArray", [](const HandleArg& stmt, int32_t index) {
     return db_bind::NewArray(SQLite3::ColumnByteArray(stmt.RequireStatement(), index));
   });

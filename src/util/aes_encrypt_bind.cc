@@ -3,28 +3,15 @@
 
 namespace {
 
-using util::ByteArray;
-using util::NullableText;
-
+// A host byte array (or null) selects the byte form; a text the text form.
 const script::Registration kAESEncrypt([] {
-  script::Class<AESEncrypt>("AESEncrypt")
-      .Constructor(script::New<AESEncrypt>())
+  script::Class<AESEncrypt> cls("AESEncrypt");
+  cls.Constructor(script::New<AESEncrypt>())
       .Field("key", &AESEncrypt::key)
       .Field("iv", &AESEncrypt::iv)
-      .Method("CreateKey", &AESEncrypt::CreateKey)
-      // A host byte array (or null) selects the byte form; a text the text form.
-      .Method(
-          "Encrypt",
-          [](const AESEncrypt& aes, const ByteArray& source) {
-            return util::NewArray(aes.Encrypt(util::Require(source, "source")));
-          },
-          [](const AESEncrypt& aes, const std::string& source) { return aes.Encrypt(source); })
-      .Method(
-          "Decrypt",
-          [](const AESEncrypt& aes, const ByteArray& source) {
-            return util::NewArray(aes.Decrypt(util::Require(source, "source")));
-          },
-          [](const AESEncrypt& aes, const std::string& source) { return aes.Decrypt(source); });
+      .Method("CreateKey", &AESEncrypt::CreateKey);
+  util::BytesOrText(cls, "Encrypt", [](const AESEncrypt& aes, const auto& source) { return aes.Encrypt(source); });
+  util::BytesOrText(cls, "Decrypt", [](const AESEncrypt& aes, const auto& source) { return aes.Decrypt(source); });
 });
 
 }  // namespace
