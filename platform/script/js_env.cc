@@ -14,13 +14,17 @@ JsEnv::JsEnv(std::shared_ptr<ILoader> loader, std::int32_t debugPort, EnvOptions
   const std::string name = options.name;
   const bool wait = options.waitForDebugger;
   state_ = std::make_unique<EnvState>(*this, loader_, std::move(options));
+  {
+    std::lock_guard lock(terminableMu_);
+    terminable_ = state_->isolate();
+  }
   try {
     if (debugPort != -1) OpenDebugger(debugPort, name, wait);
     InScope([](EnvState& st) { st.Bootstrap(); });
     if (debugger_ && wait) InScope([this](EnvState&) { debugger_->WaitForClient(); });
   } catch (...) {
     CloseDebugger();
-    state_->Dispose();
+    DisposeState();
     throw;
   }
 }
@@ -56,7 +60,7 @@ JsEnv::~JsEnv() {
   if (!state_ || state_->disposed()) return;
   if (std::this_thread::get_id() == thread_) {
     CloseDebugger();
-    state_->Dispose();
+    DisposeState();
     return;
   }
   // V8 may not be entered from here; the isolate is left behind rather than
@@ -111,7 +115,25 @@ void JsEnv::Dispose() {
   // Host objects dropped below may hold the last reference to this environment.
   auto keep = weak_from_this().lock();
   CloseDebugger();
+  DisposeState();
+}
+
+void JsEnv::DisposeState() {
+  {
+    std::lock_guard lock(terminableMu_);
+    terminable_ = nullptr;
+  }
   state_->Dispose();
+}
+
+void JsEnv::TerminateExecution() {
+  std::lock_guard lock(terminableMu_);
+  if (terminable_) terminable_->TerminateExecution();
+}
+
+void JsEnv::CancelTermination() {
+  CheckThread();
+  state_->isolate()->CancelTerminateExecution();
 }
 
 bool JsEnv::IsDisposed() const { return !state_ || state_->disposed(); }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -87,6 +88,13 @@ class JsEnv : public std::enable_shared_from_this<JsEnv> {
   // member a script called is running): disposal has to wait until it returns.
   [[nodiscard]] bool InCall() const;
 
+  // Any thread: stops the script the environment's thread is running (and
+  // every one it starts) until CancelTermination; nothing once disposed. A
+  // terminated evaluation throws ScriptError("script execution was terminated").
+  void TerminateExecution();
+  // On the environment's thread: scripts run again after TerminateExecution.
+  void CancelTermination();
+
   [[nodiscard]] const std::shared_ptr<ILoader>& loader() const { return loader_; }
   [[nodiscard]] std::thread::id thread() const { return thread_; }
   // The debugger's WebSocket address (ws://127.0.0.1:<port>/<id>), or empty
@@ -99,6 +107,8 @@ class JsEnv : public std::enable_shared_from_this<JsEnv> {
   void CheckThread() const;
   void OpenDebugger(std::int32_t port, const std::string& title, bool wait);
   void CloseDebugger();
+  // Disposes the state; TerminateExecution no longer reaches the isolate.
+  void DisposeState();
   template <class F>
   decltype(auto) InScope(F&& body);
   template <class T>
@@ -110,6 +120,9 @@ class JsEnv : public std::enable_shared_from_this<JsEnv> {
   std::shared_ptr<DebuggerInbox> debuggerInbox_;
   std::unique_ptr<EnvState> state_;
   std::unique_ptr<Debugger> debugger_;
+  // The isolate other threads may terminate, while it lives.
+  std::mutex terminableMu_;
+  v8::Isolate* terminable_ = nullptr;
 };
 
 }  // namespace script
