@@ -59,6 +59,9 @@ class JsManager : public SingletonMono<JsManager>, public JsManagerLoaders {
   void OnDestroy() override;
 
  private:
+  // Workers register the same callback shapes with their environments.
+  friend class JsWorker;
+
   // Quit hook, reclamation, disposal of the environment, then of the chain.
   // A failing quit hook still lets everything be disposed; its error is
   // rethrown afterwards. From inside one of the environment's own calls all
