@@ -1,0 +1,3 @@
+'use strict';
+
+exports.greet = (name) => `hello from the worker, ${name ?? 'stranger'}`;

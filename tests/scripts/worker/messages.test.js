@@ -1,0 +1,142 @@
+const assert = require('../lib/assert');
+const {until, frame, captureLog} = require('./wait');
+const JsWorker = require('../common/jsWorker');
+
+const loader = () => JsManager.Instance.Loader;
+
+// A worker that is not started, past its first frame (its pump runs each frame from then on).
+async function made() {
+  const host = JsWorker.New(loader());
+  await frame();
+  await frame();
+  return host;
+}
+
+module.exports = {
+  async 'the example worker: queued and blocking messages both ways'() {
+    const worker = new JsWorker(JsWorker.New(loader(), 'workers/echo'));
+    let asked = 0;
+    worker.on('settings', () => (++asked, {name: 'test'}));
+    let ready;
+    worker.on('ready', (greeting) => (ready = greeting));
+    let echoed;
+    worker.on('echoed', (value) => (echoed = value));
+    await until(() => ready, 'the worker to be ready');
+    assert.equal(ready, 'hello from the worker, test');
+    assert.equal(asked, 1);
+    assert.ok(worker.isAlive);
+    assert.equal(worker.call('sum', [1, 2, 3, 4.5]), 10.5);
+    assert.equal(worker.call('upper', 'abc'), 'ABC');
+    assert.equal(worker.call('nobody', 1), undefined);  // no handler of that name: absent reply
+    const reversed = worker.call('reverse', new Uint8Array([1, 2, 3]).buffer);
+    assert.deepEqual(Array.from(new Uint8Array(reversed)), [3, 2, 1]);
+    worker.post('echo', {a: [1, 'two', {three: 3n}], b: null});
+    await until(() => echoed, 'the echo');
+    assert.equal(echoed.a[2].three, 3n);
+    assert.deepEqual(echoed.a.slice(0, 2), [1, 'two']);
+    assert.equal(echoed.b, null);
+    worker.dispose();
+    assert.equal(worker.isAlive, false);
+    assert.equal(worker.worker.JsEnv, null);
+  },
+
+  async 'seven CallMain before a frame: five in order, then two'() {
+    const host = await made();  // not started: the main pump runs anyway
+    const seen = [];
+    host.mainOnMessage = (name, data) => seen.push(`${name}:${data.value}`);
+    for (let i = 1; i <= 7; i++) host.CallMain(`m${i}`, JsWorker.pack(i));
+    assert.equal(seen.length, 0);
+    await until(() => seen.length, 'a pump');
+    assert.deepEqual(seen, ['m1:1', 'm2:2', 'm3:3', 'm4:4', 'm5:5']);
+    await frame();
+    assert.deepEqual(seen.slice(5), ['m6:6', 'm7:7']);
+    host.Dispose();
+  },
+
+  async 'a handler failing on the second of three: logged, the third still delivered'() {
+    const host = await made();
+    const log = captureLog();
+    const seen = [];
+    host.mainOnMessage = (name) => {
+      if (name === 'b') throw new Error('second message refused');
+      seen.push(name);
+    };
+    for (const name of ['a', 'b', 'c']) host.CallMain(name, null);
+    await until(() => seen.length, 'a pump');
+    log.stop();
+    assert.deepEqual(seen, ['a', 'c']);
+    assert.ok(log.some((l) => l.type === 0 && /second message refused/.test(l.condition)), JSON.stringify(log));
+    host.Dispose();
+  },
+
+  async 'messages without a handler are dropped, five per pump'() {
+    const host = await made();
+    for (let i = 0; i < 6; i++) host.CallMain('x', null);
+    await frame();  // five dropped (the host's frame hook runs before the worker's)
+    const seen = [];
+    host.mainOnMessage = (name) => seen.push(name);
+    await frame();
+    assert.equal(seen.length, 1);
+    host.Dispose();
+  },
+
+  async 'Eval forms and chunk names'() {
+    const worker = new JsWorker(JsWorker.New(loader(), 'workers/echo'));
+    worker.on('settings', () => null);
+    const stacks = [];
+    worker.on('where', (stack) => stacks.push(stack));
+    worker.on('ready', () => {});
+    assert.throws(() => worker.worker.Eval(), 'invalid arguments to Eval');
+    assert.throws(() => worker.worker.Eval('1', 'a', 'b'), 'invalid arguments to Eval');
+    worker.worker.Eval(null);  // ignored
+    worker.eval("globalWorker.post('where', new Error('x').stack)");
+    worker.eval("globalWorker.post('where', new Error('x').stack)", 'named-chunk.js');
+    await until(() => stacks.length === 2, 'both chunks');
+    assert.ok(/at chunk/.test(stacks[0]), stacks[0]);
+    assert.ok(/named-chunk\.js/.test(stacks[1]), stacks[1]);
+    worker.dispose();
+  },
+
+  async 'VerifySafety both ways'() {
+    const worker = new JsWorker(JsWorker.New(loader(), 'workers/echo'));
+    worker.on('settings', () => null);
+    let report;
+    worker.on('safety', (r) => (report = r));
+    worker.worker.VerifySafety(true);
+    assert.throws(() => worker.worker.VerifySafety(false), /Incorrect in thread/);
+    worker.eval(`
+      const w = globalWorker.worker;
+      w.VerifySafety(false);
+      let text = 'no error';
+      try { w.VerifySafety(true); } catch (e) { text = e.message; }
+      globalWorker.post('safety', text);`);
+    await until(() => report, 'the worker side');
+    assert.ok(/Incorrect in thread/.test(report), report);
+    worker.dispose();
+  },
+
+  async 'argument forms and refusals'() {
+    assert.throws(() => JsWorker.New(), 'invalid arguments to New');
+    assert.throws(() => JsWorker.New(loader(), 'a', 'b'), 'invalid arguments to New');
+    assert.throws(() => new JsWorker.host(), 'invalid arguments to JsWorker constructor');
+    const host = JsWorker.New(loader(), '');
+    assert.equal(host.IsAlive, false);
+    assert.throws(() => host.Sync, /Thread is not woring!/);
+    assert.throws(() => host.Sync.CallChild('x', null), /Thread is not woring!/);
+    const sync = new JsWorker.SyncProcess(host);
+    assert.equal(sync.CallChild('x', null, false), null);
+    assert.throws(() => sync.CallChild('x', null), /Other thread is syncing!/);
+    assert.throws(() => sync.CallMain('x', null), /Incorrect in thread/);
+    assert.throws(() => sync.CallChild('x'), 'invalid arguments to CallChild');
+    assert.throws(() => sync.CallMain(), 'invalid arguments to CallMain');
+    assert.equal(new JsWorker.Package().id, -1);
+    host.Startup('workers/echo');
+    host.mainOnMessage = () => null;
+    assert.throws(() => host.Startup('workers/echo'), /Thread is running, cannot start repeatedly!/);
+    host.Dispose();
+    host.Dispose();  // harmless
+    host.enabled = false;
+    assert.throws(() => host.Startup('workers/echo'), /Thread cannot start working, main thread is disable/);
+    host.enabled = true;
+  },
+};
