@@ -16,7 +16,7 @@ JsEnv::JsEnv(std::shared_ptr<ILoader> loader, std::int32_t debugPort, EnvOptions
   state_ = std::make_unique<EnvState>(*this, loader_, std::move(options));
   {
     std::lock_guard lock(terminableMu_);
-    terminable_ = state_->isolate();
+    terminable_ = state_.get();
   }
   try {
     if (debugPort != -1) OpenDebugger(debugPort, name, wait);
@@ -128,7 +128,7 @@ void JsEnv::DisposeState() {
 
 void JsEnv::TerminateExecution() {
   std::lock_guard lock(terminableMu_);
-  if (terminable_) terminable_->TerminateExecution();
+  if (terminable_) terminable_->isolate()->TerminateExecution();
 }
 
 void JsEnv::CancelTermination() {

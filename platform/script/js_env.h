@@ -120,9 +120,9 @@ class JsEnv : public std::enable_shared_from_this<JsEnv> {
   std::shared_ptr<DebuggerInbox> debuggerInbox_;
   std::unique_ptr<EnvState> state_;
   std::unique_ptr<Debugger> debugger_;
-  // The isolate other threads may terminate, while it lives.
+  // The state whose isolate other threads may terminate, while it lives.
   std::mutex terminableMu_;
-  v8::Isolate* terminable_ = nullptr;
+  EnvState* terminable_ = nullptr;
 };
 
 }  // namespace script

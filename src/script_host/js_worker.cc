@@ -11,6 +11,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/script/js_env.h"
+// The typed evaluation of the globalWorker chunk.
+#include "platform/script/js_env_eval.h"
 #include "platform/script/script_error.h"
 #include "src/script_host/js_manager.h"
 

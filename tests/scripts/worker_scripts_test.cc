@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/engine/engine.h"
+#include "platform/script/js_env_eval.h"
 #include "src/script_host/js_manager.h"
 #include "tests/scripts/folder_loader.h"
 
