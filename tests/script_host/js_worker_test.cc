@@ -281,6 +281,34 @@ TEST_F(JsWorkerTest, ADisposedChainAnswersNotFound) {
   EXPECT_TRUE(w->IsWorkerAlive());
 }
 
+TEST_F(JsWorkerTest, AHostRestartLeavesTheWorkerRunning) {
+  auto host = SingletonMono<JsManager>::GetInstance();
+  auto loader = std::make_shared<CountingLoader>();
+  loader->Add("worker/entry.js", "globalWorker.post('started', null);");
+  host->Loader()->AddLoader(loader, 0);
+  auto w = Make(host->Loader(), "worker/entry");
+  Collect(*w);
+  ASSERT_TRUE(StepUntil([&] { return Received("started"); }));
+  SingletonMono<JsManager>::ReleaseInstance();  // disposes its environment and its chain
+  engine_.Step();
+  EXPECT_TRUE(w->IsWorkerAlive());
+  const auto host_object = w->GetGameObject();
+  ASSERT_TRUE(host_object);
+  EXPECT_TRUE(host_object->IsAlive());
+  // The worker still holds the disposed chain, which no longer finds anything.
+  w->Eval(
+      "let seen; try { require('./worker/after'); seen = 'loaded'; } catch (e) { seen = 'not found'; }"
+      "globalWorker.post('after', seen);");
+  ASSERT_TRUE(StepUntil([&] { return Received("after"); }));
+  EXPECT_EQ(Value("after").AsString(), "not found");
+  // A scene load keeps the worker's host object.
+  engine_.Scenes().RegisterScene("Next", [](engine::Engine&) {});
+  engine_.Scenes().LoadScene("Next");
+  engine_.Step();
+  EXPECT_TRUE(host_object->IsAlive());
+  EXPECT_TRUE(w->IsWorkerAlive());
+}
+
 TEST(JsWorkerPackage, ByteConversions) {
   EXPECT_EQ(Package::ToBytes(nullptr), nullptr);
   EXPECT_EQ(Package::ToArrayBuffer(nullptr), nullptr);
