@@ -59,7 +59,7 @@ Engine::~Engine() {
     try {
       (*it)();
     } catch (const std::exception& e) {
-      log_.Exception(e.what(), "shutdown hook");
+      log_.Exception(e.what(), WithStack(e, "shutdown hook"));
     } catch (...) {
       log_.Exception("unknown exception", "shutdown hook");
     }
@@ -92,11 +92,30 @@ void Engine::RequireMainThread(const char* what) const {
   if (!IsMainThread()) throw std::logic_error(std::string(what) + " must be called on the engine's main thread");
 }
 
-void Engine::ReportException(const Object& source, const char* hook, const std::string& message) {
+void Engine::ReportException(const Object& source, const char* hook, const std::string& message,
+                             const std::string& stack) {
   std::string where = source.TypeName() + "." + hook;
   const std::string name = source.GetName();
   if (!name.empty()) where += " on '" + name + "'";
-  log_.Exception(message, where);
+  log_.Exception(message, stack.empty() ? where : stack + "\n" + where);
+}
+
+void Engine::ReportException(const Object& source, const char* hook, const std::exception& error) {
+  ReportException(source, hook, error.what(), StackOf(error));
+}
+
+std::string Engine::WithStack(const std::exception& error, const std::string& where) const {
+  const std::string stack = StackOf(error);
+  return stack.empty() ? where : stack + "\n" + where;
+}
+
+std::string Engine::StackOf(const std::exception& error) const {
+  if (!stack_reader_) return {};
+  try {
+    return stack_reader_(error);
+  } catch (...) {
+    return {};  // a report goes out without its stack rather than not at all
+  }
 }
 
 void Engine::SetApplicationFocus(bool hasFocus) {
@@ -161,7 +180,7 @@ void Engine::RunHooks(FramePhase phase) {
     try {
       h.fn();
     } catch (const std::exception& e) {
-      log_.Exception(e.what(), "frame hook");
+      log_.Exception(e.what(), WithStack(e, "frame hook"));
     } catch (...) {
       log_.Exception("unknown exception", "frame hook");
     }

@@ -177,7 +177,15 @@ class Engine {
   // exception level with its message and swallowed.
   template <class F>
   void InvokeGuarded(Component& c, const char* hook, F&& fn);
-  void ReportException(const Object& source, const char* hook, const std::string& message);
+  void ReportException(const Object& source, const char* hook, const std::string& message,
+                       const std::string& stack = {});
+  // The same for a failure: its message, and the stack it carries (as the
+  // stack reader tells) above the place it reached the engine.
+  void ReportException(const Object& source, const char* hook, const std::exception& error);
+  // How to read the stack a failure carries (a script error's, for one);
+  // none by default. Main thread.
+  void SetStackReader(std::function<std::string(const std::exception&)> reader) { stack_reader_ = std::move(reader); }
+  [[nodiscard]] std::string StackOf(const std::exception& error) const;
 
   // UI: a graphic to rebuild after LateUpdate.
   void MarkGraphicDirty(const std::shared_ptr<Graphic>& graphic);
@@ -267,6 +275,9 @@ class Engine {
   std::vector<Hook> hooks_;
   HookId next_hook_id_ = 1;
   std::vector<std::function<void()>> shutdown_hooks_;
+  std::function<std::string(const std::exception&)> stack_reader_;
+  // `where` under the stack `error` carries, for an exception-level entry.
+  [[nodiscard]] std::string WithStack(const std::exception& error, const std::string& where) const;
 
   std::map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::type_index> service_order_;
@@ -307,7 +318,7 @@ void Engine::InvokeGuarded(Component& c, const char* hook, F&& fn) {
   try {
     fn();
   } catch (const std::exception& e) {
-    ReportException(c, hook, e.what());
+    ReportException(c, hook, e);
   } catch (...) {
     ReportException(c, hook, "unknown exception");
   }

@@ -30,9 +30,15 @@ ENGINE_EVENT_FUNCTION(updateSelectedHandler, IUpdateSelectedHandler, OnUpdateSel
 
 #undef ENGINE_EVENT_FUNCTION
 
-void ExecuteEvents::ReportHandlerError(const std::shared_ptr<GameObject>& target, const std::string& message) {
+void ExecuteEvents::ReportHandlerError(const std::shared_ptr<GameObject>& target, const std::string& message,
+                                       const std::string& stack) {
   const std::string where = "ExecuteEvents on '" + (target ? target->GetName() : std::string()) + "'";
-  Debug::LogException(message, where);
+  Debug::LogException(message, stack.empty() ? where : stack + "\n" + where);
+}
+
+std::string ExecuteEvents::StackOf(const std::exception& error) {
+  const Engine* host = Engine::Current();
+  return host ? host->StackOf(error) : std::string();
 }
 
 }  // namespace engine

@@ -52,7 +52,7 @@ struct ExecuteEvents {
       try {
         functor(*h, eventData);
       } catch (const std::exception& e) {
-        ReportHandlerError(target, e.what());
+        ReportHandlerError(target, e.what(), StackOf(e));
       } catch (...) {
         ReportHandlerError(target, "unknown exception");
       }
@@ -104,7 +104,9 @@ struct ExecuteEvents {
   static const EventFunction<IUpdateSelectedHandler> updateSelectedHandler;
 
  private:
-  static void ReportHandlerError(const std::shared_ptr<GameObject>& target, const std::string& message);
+  static void ReportHandlerError(const std::shared_ptr<GameObject>& target, const std::string& message,
+                                 const std::string& stack = {});
+  static std::string StackOf(const std::exception& error);
 };
 
 }  // namespace engine

@@ -28,7 +28,7 @@ bool RoutineRunner::Advance(Entry& e) {
     more = e.routine->MoveNext();
     if (more) next = e.routine->Current();
   } catch (const std::exception& ex) {
-    engine_.ReportException(*owner, "routine", ex.what());
+    engine_.ReportException(*owner, "routine", ex);
     more = false;
   } catch (...) {
     engine_.ReportException(*owner, "routine", "unknown exception");

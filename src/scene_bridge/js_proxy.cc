@@ -12,6 +12,10 @@ namespace {
 
 // The engine's log and exception report when an engine is alive (a hub
 // may outlive it in a script's hands).
+void ReportFailure(const engine::Object& source, const char* hook, const std::exception& error) {
+  if (engine::Engine* e = engine::Engine::Current()) e->ReportException(source, hook, error);
+}
+
 void ReportFailure(const engine::Object& source, const char* hook, const std::string& message) {
   if (engine::Engine* e = engine::Engine::Current()) e->ReportException(source, hook, message);
 }
@@ -215,7 +219,7 @@ void JsProxy::RunOnce(std::vector<Callback>& list, bool& flag, const char* hook)
     try {
       callback();
     } catch (const std::exception& e) {
-      ReportFailure(*this, hook, e.what());
+      ReportFailure(*this, hook, e);
     } catch (...) {
       ReportFailure(*this, hook, "unknown exception");
     }

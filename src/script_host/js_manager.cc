@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/script/code_modules.h"
 #include "platform/script/default_loader.h"
+#include "platform/script/script_error.h"
 
 const char* const JsEnvExtends::kQuitChunk =
     "(function(){\r\n"
@@ -18,6 +19,9 @@ const char* const JsEnvExtends::kQuitChunk =
 void JsEnvExtends::GlobalListenerQuit(script::JsEnv& jsEnv) { jsEnv.Eval(kQuitChunk, "chunk"); }
 
 void JsManager::Awake() {
+  // Script errors that reach the engine (a failing routine, socket or
+  // component callback) are logged with the stack where they were raised.
+  engine::Engine::Get().SetStackReader(&script::StackOf);
   loader_ = std::make_shared<PackageLoader>();
   loader_->AddLoader(std::make_shared<script::DefaultLoader>(), kDefaultLoaderIndex);
   script::EnvOptions options;

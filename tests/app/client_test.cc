@@ -105,6 +105,12 @@ TEST_F(ClientTest, FailingCallbacksAreLoggedAndTheGameRunsToItsOwnQuit) {
                                "Error: quit hook failed", "[faults] restarted", "[faults] quitting"}) {
     EXPECT_EQ(Occurrences(run.output, expected), 1) << expected << "\n" << run.output;
   }
+  // Those that reach the engine say where the script raised them.
+  for (const char* expected : {"Error: routine step failed\n    at ", "Error: socket callback failed\n    at "}) {
+    const auto at = run.output.find(expected);
+    ASSERT_NE(at, std::string::npos) << expected << "\n" << run.output;
+    EXPECT_EQ(run.output.compare(run.output.find('\n', at) + 1, 14, "    at main.js"), 0) << run.output.substr(at, 200);
+  }
   EXPECT_EQ(run.output.find("unhandled failure"), std::string::npos) << run.output;
 }
 

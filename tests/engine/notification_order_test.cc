@@ -1,6 +1,7 @@
 // Order of component notifications within and across frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/engine/engine.h"
@@ -234,6 +235,44 @@ TEST(NotificationOrder, ExceptionInOneComponentIsLoggedAndTheLoopGoesOn) {
   ASSERT_EQ(logs.Count(engine::LogType::Exception), 2);
   EXPECT_EQ(logs.entries[0].condition, "boom in update");
   EXPECT_NE(logs.entries[0].stackTrace.find("Recorder.Update"), std::string::npos);
+}
+
+// A failure that carries a stack of its own, as a script error does.
+class StackedError : public std::runtime_error {
+ public:
+  StackedError(const std::string& message, std::string stack) : std::runtime_error(message), stack(std::move(stack)) {}
+  std::string stack;
+};
+
+TEST(NotificationOrder, AFailureIsLoggedWithTheStackItCarriesAboveWhereItReachedTheEngine) {
+  Journal j;
+  Engine e;
+  engine_test::LogCapture logs(e);
+  e.SetStackReader([](const std::exception& error) {
+    const auto* stacked = dynamic_cast<const StackedError*>(&error);
+    return stacked ? stacked->stack : std::string();
+  });
+  AddRecorder(e.CreateGameObject("A"), j, "A", [](Recorder&, const std::string& hook) {
+    if (hook == "Update") throw StackedError("boom in update", "    at update (game.js:3:9)");
+  });
+  e.AddFrameHook(engine::FramePhase::Update, [] { throw StackedError("boom in a hook", "    at hook (game.js:7:1)"); });
+  e.AddFrameHook(engine::FramePhase::Update, [] { throw std::runtime_error("no stack"); });
+  e.Step(1);
+  ASSERT_EQ(logs.Count(engine::LogType::Exception), 3);
+  const struct {
+    const char* condition;
+    const char* stackTrace;
+  } expected[] = {
+      {"boom in update", "    at update (game.js:3:9)\nRecorder.Update on 'A'"},
+      {"boom in a hook", "    at hook (game.js:7:1)\nframe hook"},
+      {"no stack", "frame hook"},
+  };
+  for (const auto& want : expected) {
+    const auto found = std::find_if(logs.entries.begin(), logs.entries.end(),
+                                    [&](const auto& entry) { return entry.condition == want.condition; });
+    ASSERT_NE(found, logs.entries.end()) << want.condition;
+    EXPECT_EQ(found->stackTrace, want.stackTrace);
+  }
 }
 
 TEST(NotificationOrder, ApplicationEventsReachEveryLiveComponentThatWoke) {
