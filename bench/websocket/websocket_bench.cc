@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,7 @@ class WrapperClient {
     socket_->Connect(Server().Url());
     while (!opened_) engine_.Step(1);
     WebSocketProxiesProbe::SetStepMaximum(1 << 30);
+    queued_ = WebSocketProxiesProbe::QueueLength();
   }
   ~WrapperClient() {
     socket_->Dispose();
@@ -105,15 +107,21 @@ class WrapperClient {
   }
   void Send(const std::string& text) { socket_->Send(text); }
   // Steps until `count` messages have arrived in total, giving the core
-  // away while nothing waits, as an idle frame loop would.
+  // away while nothing waits, as an idle frame loop would. The wait reads
+  // the queue's length without a lock, so it does not slow the I/O thread.
   void StepUntil(std::int64_t count) {
     while (received_ < count) {
-      if (WebSocketProxiesProbe::Queued() == 0) std::this_thread::yield();
+      if (queued_() == 0) {
+        std::this_thread::yield();
+        continue;
+      }
       engine_.Step(1);
     }
   }
+
  private:
   engine::Engine engine_;
+  std::function<std::size_t()> queued_;
   std::shared_ptr<WebSocket> socket_;
   bool opened_ = false;
   std::int64_t received_ = 0;
@@ -198,14 +206,18 @@ void BM_PumpOnly(benchmark::State& state) {
   WebSocket::WebSocketProxies::RecordMainThread();
   WebSocket::WebSocketProxies::Create();
   WebSocketProxiesProbe::SetStepMaximum(1 << 30);
+  const auto queued = WebSocketProxiesProbe::QueueLength();
   for (auto _ : state) {
     std::atomic<bool> done{false};
     std::thread producer([&] {
       for (int i = 0; i < kBurst; ++i) WebSocket::WebSocketProxies::OnMessage(ws, sender, Payload());
       done = true;
     });
-    while (!done || WebSocketProxiesProbe::Queued() > 0) {
-      if (WebSocketProxiesProbe::Queued() == 0) std::this_thread::yield();
+    while (!done || queued() > 0) {
+      if (queued() == 0) {
+        std::this_thread::yield();
+        continue;
+      }
       engine.Step(1);
     }
     producer.join();

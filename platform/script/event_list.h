@@ -54,11 +54,15 @@ class EventList {
   [[nodiscard]] std::size_t size() const { return Snapshot()->size(); }
   [[nodiscard]] bool empty() const { return size() == 0; }
 
-  // Calls every callback of the current list in order; an exception stops the raise.
+  // Calls every callback of the current list in order; an exception stops the
+  // raise. Arguments given as temporaries move into the last callback; the
+  // others get copies.
   template <class... A>
-  void Invoke(const A&... args) const {
+  void Invoke(A&&... args) const {
     const auto list = Snapshot();
-    for (const auto& callback : *list) callback(args...);
+    if (list->empty()) return;
+    for (std::size_t i = 0; i + 1 < list->size(); ++i) (*list)[i](std::as_const(args)...);
+    list->back()(std::forward<A>(args)...);
   }
 
  private:

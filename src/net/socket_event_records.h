@@ -37,12 +37,13 @@ class WebSocket::WebSocketProxies::EventHandle final : public IHandle {
   EventHandle(std::shared_ptr<WebSocket> webSocket, SocketPtr sender, Payload... payload)
       : webSocket(std::move(webSocket)), sender(std::move(sender)), payload(std::move(payload)...) {}
 
+  // The payload moves on to the wrapper: a record delivers once.
   void Done() override {
     if (!Spend()) return;
-    std::apply([this](const Payload&... p) { ((*webSocket).*Deliver)(sender, p...); }, payload);
+    std::apply([this](Payload&... p) { ((*webSocket).*Deliver)(sender, std::move(p)...); }, payload);
   }
 
   const std::shared_ptr<WebSocket> webSocket;
   const SocketPtr sender;
-  const std::tuple<Payload...> payload;
+  std::tuple<Payload...> payload;
 };

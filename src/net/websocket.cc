@@ -112,12 +112,12 @@ void WebSocket::OnOpen(const SocketPtr& sender) {
   if (IsValid(sender)) onOpen.Invoke();
 }
 
-void WebSocket::OnMessage(const SocketPtr& sender, const std::string& data) {
-  if (IsValid(sender)) onMessage.Invoke(data);
+void WebSocket::OnMessage(const SocketPtr& sender, std::string data) {
+  if (IsValid(sender)) onMessage.Invoke(std::move(data));
 }
 
-void WebSocket::OnBinary(const SocketPtr& sender, const ByteArray& data) {
-  if (IsValid(sender)) onBinary.Invoke(data);
+void WebSocket::OnBinary(const SocketPtr& sender, ByteArray data) {
+  if (IsValid(sender)) onBinary.Invoke(std::move(data));
 }
 
 void WebSocket::OnClosed(const SocketPtr& sender, std::uint16_t code, const std::optional<std::string>& message) {

@@ -69,8 +69,8 @@ class WebSocket : public std::enable_shared_from_this<WebSocket> {
 
   // Deliveries from the pump's records, on the main thread.
   void OnOpen(const SocketPtr& sender);
-  void OnMessage(const SocketPtr& sender, const std::string& data);
-  void OnBinary(const SocketPtr& sender, const ByteArray& data);
+  void OnMessage(const SocketPtr& sender, std::string data);
+  void OnBinary(const SocketPtr& sender, ByteArray data);
   void OnClosed(const SocketPtr& sender, std::uint16_t code, const std::optional<std::string>& message);
   void OnError(const SocketPtr& sender, const std::string& reason);
   // True only when `sender` is the very current socket.

@@ -1,5 +1,6 @@
 #include "src/net/websocket_proxies.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -38,13 +39,25 @@ bool WebSocket::WebSocketProxies::EventQueue::Append(std::unique_ptr<IHandle>& r
   return true;
 }
 
-std::unique_ptr<WebSocket::WebSocketProxies::IHandle> WebSocket::WebSocketProxies::EventQueue::Take() {
+std::size_t WebSocket::WebSocketProxies::EventQueue::Take(std::size_t most,
+                                                         std::vector<std::unique_ptr<IHandle>>& into) {
   std::lock_guard guard(records_lock);
-  if (records.empty()) return nullptr;
-  std::unique_ptr<IHandle> record = std::move(records.front());
-  records.pop_front();
+  const std::size_t n = std::min(most, records.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    into.push_back(std::move(records.front()));
+    records.pop_front();
+  }
   count.store(records.size(), std::memory_order_release);
-  return record;
+  return n;
+}
+
+void WebSocket::WebSocketProxies::EventQueue::PutBack(std::vector<std::unique_ptr<IHandle>>& taken,
+                                                      std::size_t from) {
+  std::lock_guard guard(records_lock);
+  if (stopped) return;  // the caller releases them, unlocked
+  for (std::size_t i = taken.size(); i-- > from;) records.push_front(std::move(taken[i]));
+  taken.resize(from);
+  count.store(records.size(), std::memory_order_release);
 }
 
 void WebSocket::WebSocketProxies::RecordMainThread() {
@@ -145,9 +158,22 @@ void WebSocket::WebSocketProxies::Handle(int maximum) {
     ~ReleaseSpent() { spent.clear(); }
   } release{spent_};
   std::lock_guard drain(eventData->lock);
-  while (auto record = eventData->Take()) {
-    spent_.push_back(std::move(record));
-    spent_.back()->Done();
-    if (--maximum < 0) break;
+  // Records go out in batches, one hold of the leaf lock each; those that
+  // arrive meanwhile join the same drain up to its limit.
+  std::size_t left = static_cast<std::size_t>(std::max(maximum, 0)) + 1;
+  while (left > 0) {
+    const std::size_t first = spent_.size();
+    const std::size_t taken = eventData->Take(left, spent_);
+    if (taken == 0) break;
+    left -= taken;
+    for (std::size_t i = first; i < first + taken; ++i) {
+      try {
+        spent_[i]->Done();
+      } catch (...) {
+        // The record that threw is spent; the rest wait for the next step.
+        eventData->PutBack(spent_, i + 1);
+        throw;
+      }
+    }
   }
 }

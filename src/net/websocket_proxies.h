@@ -89,8 +89,12 @@ class WebSocket::WebSocketProxies final : public engine::Component {
     // Appends when the pump is live; false when it is gone. After Shutdown
     // the record is left to the caller, to be dropped.
     bool Append(std::unique_ptr<IHandle>& record);
-    // The oldest record, taken out of the queue; null when it is empty.
-    std::unique_ptr<IHandle> Take();
+    // Moves up to `most` of the oldest records, in order, to the end of
+    // `into`, under one hold of the leaf lock; how many it moved.
+    std::size_t Take(std::size_t most, std::vector<std::unique_ptr<IHandle>>& into);
+    // Puts records taken but not delivered back in front, in order
+    // (dropped after Shutdown).
+    void PutBack(std::vector<std::unique_ptr<IHandle>>& records, std::size_t from);
     // Whether the pump is live; safe from any thread.
     bool OwnerAlive();
 

@@ -3,6 +3,7 @@
 // per-step limit for measurements. Main thread.
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 
 #include "src/net/websocket_proxies.h"
@@ -22,4 +23,11 @@ class WebSocketProxiesProbe {
     if (queue->owner) queue->owner->stepMaximum_ = maximum;
   }
   [[nodiscard]] static bool Exists() { return WebSocket::WebSocketProxies::LiveQueue() != nullptr; }
+  // Reads the length of the pump live now without taking a lock, for loops
+  // that wait on it; always 0 without one.
+  static std::function<std::size_t()> QueueLength() {
+    auto queue = WebSocket::WebSocketProxies::LiveQueue();
+    if (!queue) return [] { return std::size_t{0}; };
+    return [queue] { return queue->count.load(std::memory_order_acquire); };
+  }
 };
