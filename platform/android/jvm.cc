@@ -134,6 +134,15 @@ JavaVM* StartedVm() {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker stops every thread at exit and reads its stack; the JVM's
+// threads run on guarded stacks that make that read fault, so a process that
+// started a JVM skips the exit-time leak check. Processes without one keep it.
+extern "C" int __lsan_is_turned_off() {
+  return TheProcess().vm.load(std::memory_order_acquire) != nullptr ? 1 : 0;
+}
+#endif
+
 bool Jvm::Configure(JvmOptions options) {
   Process& p = TheProcess();
   std::lock_guard lock(p.mutex);
