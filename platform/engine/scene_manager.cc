@@ -206,10 +206,42 @@ void SceneManager::Load(const Entry& entry, int build_index) {
   if (failure) Fail(*failure);
 }
 
-void SceneManager::Build(const json& scene, const std::string& where) {
-  if (!scene.contains("objects")) return;
-  const auto& objects = scene["objects"];
+std::vector<std::shared_ptr<GameObject>> SceneManager::Instantiate(const json& scene, const std::string& name) {
+  engine_.RequireMainThread("SceneManager::Instantiate");
+  const std::string where = "Scene '" + name + "'";
+  Validate(scene, where + ": ");
+  if (scene.contains("objects")) {
+    for (const auto& o : scene["objects"]) {
+      if (!o.contains("components")) continue;
+      for (const auto& c : o["components"]) {
+        const auto type = c["type"].get<std::string>();
+        if (!engine_.types_.Has(type)) {
+          throw SceneError(where + ": object '" + o["id"].get<std::string>() + "': unknown component type '" + type + "'");
+        }
+      }
+    }
+  }
+  std::map<std::string, std::shared_ptr<GameObject>> made;
+  ++engine_.loading_depth_;
+  try {
+    made = Build(scene, where);
+  } catch (...) {
+    if (--engine_.loading_depth_ == 0) engine_.WakeLoaded();
+    throw;
+  }
+  if (--engine_.loading_depth_ == 0) engine_.WakeLoaded();
+  std::vector<std::shared_ptr<GameObject>> roots;
+  if (!scene.contains("objects")) return roots;
+  for (const auto& o : scene["objects"]) {
+    if (!o.contains("parent")) roots.push_back(made[o["id"].get<std::string>()]);
+  }
+  return roots;
+}
+
+std::map<std::string, std::shared_ptr<GameObject>> SceneManager::Build(const json& scene, const std::string& where) {
   std::map<std::string, std::shared_ptr<GameObject>> ids;
+  if (!scene.contains("objects")) return ids;
+  const auto& objects = scene["objects"];
   for (const auto& o : objects) {
     const auto id = o["id"].get<std::string>();
     ids[id] = engine_.CreateGameObject(o.value("name", id));
@@ -259,6 +291,7 @@ void SceneManager::Build(const json& scene, const std::string& where) {
   for (const auto& p : pending) {
     ApplyFields(*p.component, *p.fields, refs, where + ": object '" + p.object_id + "', " + p.type);
   }
+  return ids;
 }
 
 void SceneManager::ApplyFields(Component& component, const json& fields, const SceneRefs& refs,

@@ -112,6 +112,12 @@ class SceneManager {
   void LoadScene(const std::string& name);
   void LoadScene(int buildIndex);
 
+  // Builds a scene file's objects into the active scene beside those already
+  // there (scenes and templates that content loads); they wake once all are
+  // built. Throws SceneError for a malformed scene or an unknown component
+  // type, before anything is made. Returns the root objects in file order.
+  std::vector<std::shared_ptr<GameObject>> Instantiate(const nlohmann::json& scene, const std::string& name);
+
   [[nodiscard]] Scene GetActiveScene() const { return active_; }
   [[nodiscard]] int SceneCountInBuildSettings() const { return static_cast<int>(scenes_.size()); }
   [[nodiscard]] bool HasPendingLoad() const { return pending_.has_value(); }
@@ -129,7 +135,8 @@ class SceneManager {
   void Load(const Entry& entry, int build_index);
   static std::string Describe(const Entry& entry);  // "Scene 'name' (file)"
   static void Validate(const nlohmann::json& scene, const std::string& where);
-  void Build(const nlohmann::json& scene, const std::string& where);
+  // The objects made, by id.
+  std::map<std::string, std::shared_ptr<GameObject>> Build(const nlohmann::json& scene, const std::string& where);
   void ApplyFields(Component& component, const nlohmann::json& fields, const SceneRefs& refs,
                    const std::string& where);
   void Fail(const std::string& message);
