@@ -1,0 +1,229 @@
+#include "platform/content/http_fetch.h"
+
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <optional>
+
+#include "platform/content/errors.h"
+#include "platform/websocket/io_runtime.h"
+#include "platform/websocket/tls_context.h"
+
+namespace content {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using error_code = boost::system::error_code;
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// One GET; holds itself alive through its handlers.
+class Request : public std::enable_shared_from_this<Request> {
+ public:
+  Request(HttpUrl url, FetchOptions options, std::size_t max_bytes, std::function<void(FetchResult)> done)
+      : url_(std::move(url)),
+        options_(std::move(options)),
+        max_bytes_(max_bytes),
+        done_(std::move(done)),
+        strand_(asio::make_strand(websocket::IoRuntime::Get().Context())),
+        resolver_(strand_) {}
+
+  void Start() {
+    asio::dispatch(strand_, [self = shared_from_this()] { self->Begin(); });
+  }
+
+ private:
+  void Begin() {
+    try {
+      if (url_.secure) {
+        websocket::ClientOptions tls;
+        tls.test_trust_anchor_pem = options_.test_trust_anchor_pem;
+        tls_.emplace(strand_, *websocket::detail::ClientTlsContext(tls));
+        websocket::Url peer;
+        peer.host = url_.host;
+        if (!websocket::detail::ConfigurePeerCheck(tls_->native_handle(), peer)) {
+          return Fail("TLS set-up refused the host name " + url_.host);
+        }
+      } else {
+        plain_.emplace(strand_);
+      }
+    } catch (const std::exception& e) {
+      return Fail(std::string("TLS set-up: ") + e.what());
+    }
+    Lowest().expires_after(options_.timeout);
+    resolver_.async_resolve(url_.host, url_.port,
+                            [self = shared_from_this()](error_code ec, tcp::resolver::results_type results) {
+                              self->OnResolve(ec, std::move(results));
+                            });
+  }
+
+  beast::tcp_stream& Lowest() { return tls_ ? beast::get_lowest_layer(*tls_) : *plain_; }
+
+  void OnResolve(error_code ec, tcp::resolver::results_type results) {
+    if (ec) return Fail("cannot resolve " + url_.host + ": " + ec.message());
+    Lowest().async_connect(results, [self = shared_from_this()](error_code ec, const tcp::endpoint&) {
+      self->OnConnect(ec);
+    });
+  }
+
+  void OnConnect(error_code ec) {
+    if (ec) return Fail("cannot connect to " + url_.host + ":" + url_.port + ": " + ec.message());
+    if (!tls_) return Send();
+    tls_->async_handshake(asio::ssl::stream_base::client, [self = shared_from_this()](error_code ec) {
+      if (ec) return self->Fail("TLS handshake: " + ec.message() + self->VerifyReason());
+      self->Send();
+    });
+  }
+
+  std::string VerifyReason() {
+    const long result = SSL_get_verify_result(tls_->native_handle());
+    if (result == X509_V_OK) return {};
+    return std::string(" (") + X509_verify_cert_error_string(result) + ")";
+  }
+
+  void Send() {
+    request_.version(11);
+    request_.method(http::verb::get);
+    request_.target(url_.target);
+    const bool default_port = url_.port == (url_.secure ? "443" : "80");
+    const std::string host = url_.host.find(':') != std::string::npos ? "[" + url_.host + "]" : url_.host;
+    request_.set(http::field::host, default_port ? host : host + ":" + url_.port);
+    request_.set(http::field::connection, "close");
+    parser_.body_limit(max_bytes_);
+    auto on_write = [self = shared_from_this()](error_code ec, std::size_t) { self->OnWrite(ec); };
+    if (tls_) http::async_write(*tls_, request_, on_write);
+    else http::async_write(*plain_, request_, on_write);
+  }
+
+  void OnWrite(error_code ec) {
+    if (ec) return Fail("sending the request: " + ec.message());
+    auto on_read = [self = shared_from_this()](error_code ec, std::size_t) { self->OnRead(ec); };
+    if (tls_) http::async_read(*tls_, buffer_, parser_, on_read);
+    else http::async_read(*plain_, buffer_, parser_, on_read);
+  }
+
+  void OnRead(error_code ec) {
+    if (ec == http::error::body_limit) return Fail("the response is longer than " + std::to_string(max_bytes_) + " bytes");
+    if (ec == http::error::partial_message || ec == http::error::end_of_stream || ec == asio::error::eof ||
+        ec == asio::error::connection_reset || ec == asio::ssl::error::stream_truncated) {
+      return Fail("the connection was cut before the whole response arrived");
+    }
+    if (ec == beast::error::timeout) return Fail("timed out");
+    if (ec) return Fail("reading the response: " + ec.message());
+    auto& response = parser_.get();
+    if (response.result() != http::status::ok) {
+      return Fail("HTTP " + std::to_string(response.result_int()) + " " + std::string(response.reason()));
+    }
+    FetchResult result;
+    result.body = std::move(response.body());
+    Done(std::move(result));
+  }
+
+  void Fail(std::string reason) {
+    FetchResult result;
+    result.error = "GET " + url_.text + " failed: " + reason;
+    Done(std::move(result));
+  }
+
+  void Done(FetchResult result) {
+    error_code ignored;
+    Lowest().socket().close(ignored);
+    auto done = std::move(done_);
+    done_ = nullptr;
+    if (done) done(std::move(result));
+  }
+
+  HttpUrl url_;
+  FetchOptions options_;
+  std::size_t max_bytes_;
+  std::function<void(FetchResult)> done_;
+  asio::strand<asio::io_context::executor_type> strand_;
+  tcp::resolver resolver_;
+  std::optional<beast::tcp_stream> plain_;
+  std::optional<beast::ssl_stream<beast::tcp_stream>> tls_;
+  beast::flat_buffer buffer_;
+  http::request<http::empty_body> request_;
+  http::response_parser<http::string_body> parser_;
+};
+
+}  // namespace
+
+bool IsHttpUrl(std::string_view text) { return StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://"); }
+
+HttpUrl ParseHttpUrl(std::string_view text) {
+  HttpUrl url;
+  url.text = std::string(text);
+  std::string_view rest;
+  if (StartsWithNoCase(text, "https://")) {
+    url.secure = true;
+    rest = text.substr(8);
+  } else if (StartsWithNoCase(text, "http://")) {
+    rest = text.substr(7);
+  } else {
+    throw ContentError("not an http or https URL: " + url.text);
+  }
+  if (std::any_of(text.begin(), text.end(), [](char c) { return c <= ' ' || c == 0x7f; })) {
+    throw ContentError("a URL may not hold spaces or control characters: " + url.text);
+  }
+  const auto path_at = rest.find_first_of("/?#");
+  std::string_view authority = rest.substr(0, path_at);
+  std::string_view target = path_at == std::string_view::npos ? std::string_view("/") : rest.substr(path_at);
+  if (const auto hash = target.find('#'); hash != std::string_view::npos) target = target.substr(0, hash);
+  url.target = target.empty() || target[0] != '/' ? "/" + std::string(target) : std::string(target);
+  if (authority.find('@') != std::string_view::npos) throw ContentError("a URL may not carry user information: " + url.text);
+  std::string_view port;
+  if (!authority.empty() && authority[0] == '[') {
+    const auto close = authority.find(']');
+    if (close == std::string_view::npos) throw ContentError("unclosed IPv6 address in " + url.text);
+    url.host = std::string(authority.substr(1, close - 1));
+    if (close + 1 < authority.size()) {
+      if (authority[close + 1] != ':') throw ContentError("bad authority in " + url.text);
+      port = authority.substr(close + 2);
+    }
+  } else {
+    const auto colon = authority.rfind(':');
+    url.host = std::string(authority.substr(0, colon));
+    if (colon != std::string_view::npos) port = authority.substr(colon + 1);
+  }
+  if (url.host.empty()) throw ContentError("a URL needs a host: " + url.text);
+  if (!port.empty()) {
+    if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        std::stoi(std::string(port)) == 0 || std::stoi(std::string(port)) > 65535) {
+      throw ContentError("bad port in " + url.text);
+    }
+    url.port = std::string(port);
+  } else {
+    url.port = url.secure ? "443" : "80";
+  }
+  return url;
+}
+
+void Fetch(const HttpUrl& url, const FetchOptions& options, std::size_t max_bytes,
+           std::function<void(FetchResult)> done) {
+  std::make_shared<Request>(url, options, max_bytes, std::move(done))->Start();
+}
+
+}  // namespace content

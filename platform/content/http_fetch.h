@@ -1,0 +1,43 @@
+#pragma once
+// HTTP(S) GET over Beast on the WebSocket layer's I/O threads, with the same
+// TLS verification (system trust store, peer and host-name checks).
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace content {
+
+struct HttpUrl {
+  bool secure = false;
+  std::string host;  // without the brackets of an IPv6 literal
+  std::string port;  // always set
+  std::string target;
+  std::string text;  // the URL as given
+};
+
+// True for text that starts with http:// or https:// (any case).
+[[nodiscard]] bool IsHttpUrl(std::string_view text);
+// Throws ContentError for anything that is not an http or https URL with a host.
+[[nodiscard]] HttpUrl ParseHttpUrl(std::string_view text);
+
+struct FetchOptions {
+  // Longest time from the start to the last byte.
+  std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+  // Test use only: a PEM certificate trusted beside the system store.
+  std::string test_trust_anchor_pem;
+};
+
+struct FetchResult {
+  std::string body;
+  std::string error;  // empty on success (status 200 and a whole body)
+};
+
+// Starts a GET of `url`; `done` runs once, on an I/O thread. A body longer
+// than `max_bytes` fails the fetch.
+void Fetch(const HttpUrl& url, const FetchOptions& options, std::size_t max_bytes,
+           std::function<void(FetchResult)> done);
+
+}  // namespace content

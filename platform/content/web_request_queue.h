@@ -1,0 +1,59 @@
+#pragma once
+// The process-wide queue of web requests. A request queued while fewer than
+// the limit are running starts at once (on the caller's thread); otherwise
+// it waits. Each finished request starts the next waiting one, in arrival
+// order, while the running count is below the limit. A new limit applies to
+// requests queued after it; running and waiting ones are left as they are.
+// Safe from any thread.
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace content {
+
+class WebRequestQueue {
+ public:
+  // Called exactly once when a request is over; safe to call from any
+  // thread, later calls do nothing.
+  using Finish = std::function<void()>;
+  // Starts the request; it must call `finish` once it ends, whatever the end.
+  using Start = std::function<void(Finish finish)>;
+
+  static constexpr int kDefaultMaxConcurrentRequests = 500;
+
+  static WebRequestQueue& Instance();
+
+  // Throws ArgumentError ("MaxRequests must be 1 or greater.", "maxRequests")
+  // for 0 or less, leaving the limit unchanged.
+  void SetMaxConcurrentRequests(int maxRequests);
+  [[nodiscard]] int MaxConcurrentRequests() const;
+
+  void Enqueue(Start start);
+
+  [[nodiscard]] int Running() const;
+  [[nodiscard]] std::size_t Waiting() const;
+
+  WebRequestQueue() = default;
+  WebRequestQueue(const WebRequestQueue&) = delete;
+  WebRequestQueue& operator=(const WebRequestQueue&) = delete;
+
+ private:
+  void Begin(Start start);
+  void Finished();
+
+  mutable std::mutex mu_;
+  int limit_ = kDefaultMaxConcurrentRequests;
+  int running_ = 0;
+  std::deque<Start> waiting_;
+};
+
+// The script-facing entry to the queue's limit.
+struct WebRequestQueueExport {
+  static void SetMaxConcurrentRequests(int maxRequests) {
+    WebRequestQueue::Instance().SetMaxConcurrentRequests(maxRequests);
+  }
+};
+
+}  // namespace content
