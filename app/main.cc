@@ -16,6 +16,7 @@
 #include "platform/script/watchdog.h"
 #include "src/boot/boot_components.h"
 #include "src/boot/boot_failure.h"
+#include "src/boot/content_system.h"
 #include "src/boot/onload.h"
 #include "src/scene_bridge/components.h"
 #include "src/localization/localization_components.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   fs::path resources = HOST_RESOURCES_DIR;
   fs::path data = DefaultDataDir();
   std::optional<fs::path> bundle;
+  std::string catalog;
   std::int64_t frames = 0;
   double seconds = 0;
   std::string level = "info";
@@ -79,6 +81,9 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--bundle", bundle, "Script bundle folder; the built-in update script runs its main.js")
       ->check(CLI::ExistingDirectory);
+  app.add_option("--catalog", catalog,
+                 "Content catalog (a file or an http(s) URL) the content system starts with; default: the bundle's "
+                 "catalog.json, else the built-in content/catalog.json");
   app.add_option("--frames", frames, "Stop after this many frames (0: no limit)")->check(CLI::NonNegativeNumber);
   app.add_option("--seconds", seconds, "Stop after this many seconds (0: no limit)")->check(CLI::NonNegativeNumber);
   app.add_option("--log-level", level, "Least severe log messages written to stderr")
@@ -118,6 +123,11 @@ int main(int argc, char** argv) {
     options.resourcesPath = resources;
     options.version = HOST_VERSION;
     options.commandLineArgs.assign(argv, argv + argc);
+    if (catalog.empty() && bundle && fs::is_regular_file(*bundle / "catalog.json")) {
+      catalog = fs::absolute(*bundle / "catalog.json").string();
+    } else if (!catalog.empty() && catalog.find("://") == std::string::npos) {
+      catalog = fs::absolute(catalog).string();
+    }
     // The update script loads the bundle's modules by paths relative to it.
     if (bundle) fs::current_path(*bundle);
     engine::Engine engine(options);
@@ -137,6 +147,11 @@ int main(int argc, char** argv) {
     engine.Scenes().ExpectComponent("Boot", "Onload");
     engine.Scenes().RegisterSceneFile("Update", resources / "scenes" / "Update.json");
     engine.Scenes().ExpectComponent("Update", "Update");
+    // Loads asked for before the catalog is in wait for it; a catalog that
+    // fails is logged, and those loads fail through their handles.
+    if (const auto initial = InitialCatalog(engine, catalog); !initial.empty()) {
+      (void)ContentSystem(engine).LoadCatalog(initial);
+    }
     engine.Scenes().LoadScene(0);
     if (skipIntro) {
       // Once the boot scene is up: the first Skip ends the video, the second the panel.
