@@ -174,6 +174,18 @@ const Bundle* ResourceLocator::FindBundle(const std::string& name) const {
   return it == bundles_.end() ? nullptr : &it->second;
 }
 
+std::string ResolveReference(const std::string& source, const std::string& ref, const PlaceholderLookup& lookup,
+                             bool httpOnly) {
+  const std::string resolved = ResolveAgainst(source, ExpandPlaceholders(ref, lookup));
+  if (IsHttpUrl(resolved)) {
+    (void)ParseHttpUrl(resolved);
+  } else if (httpOnly) {
+    throw ContentError(IsHttpUrl(source) ? "a catalog read over HTTP may not name a local file: " + resolved
+                                         : "not an http or https URL: " + resolved);
+  }
+  return resolved;
+}
+
 std::shared_ptr<ResourceLocator> ParseCatalog(std::string_view text, const std::string& source,
                                               const PlaceholderLookup& lookup) {
   json doc;
@@ -201,9 +213,13 @@ std::shared_ptr<ResourceLocator> ParseCatalog(std::string_view text, const std::
         if (!b.is_object()) throw ContentError(where + "must be an object");
         Bundle bundle;
         bundle.name = name;
-        bundle.url = ResolveAgainst(source, ExpandPlaceholders(RequireText(b, "url", where), lookup));
-        if (!IsHttpUrl(bundle.url)) throw ContentError(where + "\"url\" must be an http or https URL");
-        (void)ParseHttpUrl(bundle.url);
+        bundle.url = RequireText(b, "url", where);
+        bundle.source = source;
+        try {
+          (void)ResolveReference(source, bundle.url, lookup, true);
+        } catch (const ContentError& e) {
+          throw ContentError(where + "\"url\" must be an http or https URL: " + e.what());
+        }
         if (!b.contains("size") || !b["size"].is_number_unsigned()) {
           throw ContentError(where + "\"size\" must be a byte count");
         }
@@ -237,9 +253,12 @@ std::shared_ptr<ResourceLocator> ParseCatalog(std::string_view text, const std::
                           static_cast<int>(l.contains("value"));
       if (sources != 1) throw ContentError(where + "needs exactly one of \"id\", \"bundle\" and \"value\"");
       if (l.contains("id")) {
-        location.id = ResolveAgainst(source, ExpandPlaceholders(RequireText(l, "id", where), lookup));
-        if (IsHttpUrl(location.id)) (void)ParseHttpUrl(location.id);
-        else if (remote) throw ContentError(where + "a catalog read over HTTP may not name a local file");
+        location.id = RequireText(l, "id", where);
+        try {
+          (void)ResolveReference(source, location.id, lookup, remote);
+        } catch (const ContentError& e) {
+          throw ContentError(where + e.what());
+        }
       } else if (l.contains("bundle")) {
         location.bundle = RequireText(l, "bundle", where);
       } else {

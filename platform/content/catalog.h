@@ -51,16 +51,18 @@ using PlaceholderLookup = std::function<std::optional<std::string>(std::string_v
 // downloaded into the cache.
 struct Bundle {
   std::string name;  // the cache file name; checked by IsSafeBundleName
-  std::string url;   // http(s), placeholders expanded
+  std::string url;   // as written: placeholders unexpanded, maybe relative
   std::uint64_t size = 0;
   std::string sha256;  // lowercase hex
+  std::string source;  // the catalog's path or URL
 };
 
 struct Location {
   std::string key;                  // the address
   std::vector<std::string> labels;  // further keys
   AssetKind kind = AssetKind::TextAsset;
-  // Where the data comes from: exactly one of a path or URL, a bundle name, or an inline value.
+  // Where the data comes from: exactly one of a path or URL (as written, see
+  // ResolveReference), a bundle name, or an inline value.
   std::string id;
   std::string bundle;
   std::optional<nlohmann::json> value;
@@ -99,9 +101,17 @@ class ResourceLocator {
 // URLs and absolute paths stay as they are.
 [[nodiscard]] std::string ResolveAgainst(const std::string& base, const std::string& ref);
 
+// A catalog's reference (a location's id, a bundle's url) as it reads now:
+// its placeholders expanded with the lookup's current values, then resolved
+// against the catalog's `source`. A catalog read over HTTP, and any bundle,
+// may only name http(s) URLs. Throws ContentError naming what is wrong.
+[[nodiscard]] std::string ResolveReference(const std::string& source, const std::string& ref,
+                                           const PlaceholderLookup& lookup, bool httpOnly);
+
 // Parses a catalog read from `source` (a file path or an http(s) URL).
-// Relative ids and bundle URLs resolve against the source. A catalog read
-// over HTTP may only name remote data: a file path in it is refused. Throws
+// Every reference is checked as it reads at the parse; it is resolved again
+// at each use, so a placeholder's member that scripts have set since (for
+// `{URLConfig.remoteLoadPath}`) is what a later fetch uses. Throws
 // ContentError naming what is wrong.
 [[nodiscard]] std::shared_ptr<ResourceLocator> ParseCatalog(std::string_view text, const std::string& source,
                                                             const PlaceholderLookup& lookup);

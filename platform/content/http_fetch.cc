@@ -74,7 +74,13 @@ class Request : public std::enable_shared_from_this<Request> {
       return Fail(std::string("TLS set-up: ") + e.what());
     }
     Lowest().expires_after(options_.timeout);
-    resolver_.async_resolve(url_.host, url_.port,
+    std::string host = url_.host;
+    std::string port = url_.port;
+    if (const auto colon = options_.test_connect_to.rfind(':'); colon != std::string::npos) {
+      host = options_.test_connect_to.substr(0, colon);
+      port = options_.test_connect_to.substr(colon + 1);
+    }
+    resolver_.async_resolve(host, port,
                             [self = shared_from_this()](error_code ec, tcp::resolver::results_type results) {
                               self->OnResolve(ec, std::move(results));
                             });

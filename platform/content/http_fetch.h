@@ -28,6 +28,9 @@ struct FetchOptions {
   std::chrono::milliseconds timeout{std::chrono::seconds(60)};
   // Test use only: a PEM certificate trusted beside the system store.
   std::string test_trust_anchor_pem;
+  // Test use only: connect here ("127.0.0.1:8443") instead of to the URL's
+  // host and port; the Host header and TLS name checks still use the URL's.
+  std::string test_connect_to;
 };
 
 struct FetchResult {

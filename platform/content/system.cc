@@ -291,7 +291,7 @@ void System::FetchBundle(const Bundle& bundle, Failable done) {
   HttpUrl url;
   try {
     (void)cache_.PathOf(bundle.name);
-    url = ParseHttpUrl(bundle.url);
+    url = ParseHttpUrl(ResolveReference(bundle.source, bundle.url, lookup_, true));
   } catch (const std::exception& e) {
     return finish(std::string(e.what()));
   }
@@ -356,9 +356,15 @@ void System::ReadData(const Found& found, std::function<void(std::optional<std::
       return done(std::nullopt, e.what());
     }
   }
-  if (IsHttpUrl(location.id)) return FetchText(location.id, kMaxDataBytes, std::move(done));
+  std::string id;
+  try {
+    id = ResolveReference(found.locator->Source(), location.id, lookup_, IsHttpUrl(found.locator->Source()));
+  } catch (const std::exception& e) {
+    return done(std::nullopt, e.what());
+  }
+  if (IsHttpUrl(id)) return FetchText(id, kMaxDataBytes, std::move(done));
   std::string error;
-  auto bytes = ReadFile(location.id, error);
+  auto bytes = ReadFile(id, error);
   done(std::move(bytes), error);
 }
 
@@ -413,8 +419,12 @@ void System::Decode(AssetKind wanted, const Found& found, const std::string& byt
   const Location& location = *found.location;
   const AssetKind kind = wanted == AssetKind::Object ? location.kind : wanted;
   const std::string& name = location.key;
-  const std::string source = location.id.empty() ? found.locator->Source() : location.id;
   try {
+    // Catalogs named by this one resolve against where its data came from.
+    const std::string source =
+        location.id.empty()
+            ? found.locator->Source()
+            : ResolveReference(found.locator->Source(), location.id, lookup_, IsHttpUrl(found.locator->Source()));
     switch (kind) {
       case AssetKind::TextAsset:
         return done(Item(std::static_pointer_cast<engine::Object>(std::make_shared<TextAsset>(name, bytes))), {});
@@ -552,18 +562,25 @@ std::shared_ptr<Operation> System::Load(AssetKind kind, const Key& key) {
     }
   }
   auto op = Make(Operation::Shape::Asset, kind, std::string("loading ") + AssetKindName(kind) + " " + Shown(key));
-  WhenReady([this, op, kind, key] {
+  // The first load of a location is the one later loads share.
+  const auto claim = [this, op, kind](const Found& first) {
+    const std::string cache_key = LoadKey(first, kind);
+    if (!loads_.count(cache_key)) {
+      op->cache_key_ = cache_key;
+      loads_[cache_key] = op;
+    }
+  };
+  if (catalogs_loading_ == 0) {
+    if (const auto found = Locate(key, kind); !found.empty()) claim(found.front());
+  }
+  WhenReady([this, op, kind, key, claim] {
     if (!op->IsValid()) return Complete(op);
     const auto found = Locate(key, kind);
     if (found.empty()) {
       return Fail(op, "No content for the key " + Shown(key) + " (" + AssetKindName(kind) + ")");
     }
     const Found first = found.front();
-    const std::string cache_key = LoadKey(first, kind);
-    if (!loads_.count(cache_key)) {
-      op->cache_key_ = cache_key;
-      loads_[cache_key] = op;
-    }
+    if (op->cache_key_.empty()) claim(first);
     EnsureBundles(BundlesOf({first}), op, [this, op, kind, first](std::optional<std::string> error) {
       if (error) return Fail(op, std::move(*error));
       LoadItem(kind, first, [this, op](std::optional<Item> item, std::string error) {

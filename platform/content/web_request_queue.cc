@@ -71,7 +71,13 @@ void WebRequestQueue::Finished() {
     waiting_.pop_front();
     ++running_;
   }
-  Begin(std::move(next));
+  // This runs inside another request's end, on whatever thread that was:
+  // a start that throws has already freed its place (and started the next
+  // one); its failure is its own to report, so it goes no further here.
+  try {
+    Begin(std::move(next));
+  } catch (...) {
+  }
 }
 
 }  // namespace content

@@ -18,7 +18,9 @@ class WebRequestQueue {
   // Called exactly once when a request is over; safe to call from any
   // thread, later calls do nothing.
   using Finish = std::function<void()>;
-  // Starts the request; it must call `finish` once it ends, whatever the end.
+  // Starts the request; it must call `finish` once it ends, whatever the end,
+  // and report its own failures: one that throws counts as finished, and the
+  // exception reaches the caller only when Enqueue started it.
   using Start = std::function<void(Finish finish)>;
 
   static constexpr int kDefaultMaxConcurrentRequests = 500;
