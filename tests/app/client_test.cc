@@ -72,6 +72,27 @@ TEST_F(ClientTest, RunsTheSceneExample) {
   }
 }
 
+TEST_F(ClientTest, RunsTheContentExampleFromItsCatalog) {
+  const std::string bundle = std::string(SOURCE_DIR) + "/examples/content";
+  const ClientRun run =
+      RunClient("--data " + (dir_ / "data").string() + " --skip-intro --bundle " + bundle + " --seconds 30");
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const char* line : {"[content] text: Welcome back, adventurer!", "[content] sprite: 8x4",
+                           "[content] audio: 0.5 s, 1 channel(s) at 8000 Hz", "[content] max coins: 9007199254740993",
+                           "[content] label 'ui': greeting, coin", "[content] released; the scene is loaded: false"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  }
+  EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+}
+
+TEST_F(ClientTest, AContentCatalogThatCannotBeReadIsLoggedAndTheGameRuns) {
+  const ClientRun run = RunClient("--data " + (dir_ / "data").string() + " --catalog " + (dir_ / "none.json").string() +
+                                  " --seconds 30");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("cannot read"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[update] demo finished: quitting"), std::string::npos) << run.output;
+}
+
 TEST_F(ClientTest, AnUpdateScriptThatKeepsFailingEndsTheRunWithItsMessage) {
   fs::create_directories(dir_ / "resources" / "Javascript");
   fs::copy(std::string(SOURCE_DIR) + "/app/resources/scenes", dir_ / "resources" / "scenes");
