@@ -9,7 +9,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/asio/basic_waitable_timer.hpp>
+#include <boost/asio/ip/basic_resolver.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 
@@ -40,16 +41,24 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-// One GET; holds itself alive through its handlers.
+// One GET; holds itself alive through its handlers. Its handlers run on a
+// strand of the I/O context, and the socket, resolver and deadline use that
+// strand as their concrete executor (no type-erased executor copies per
+// operation). One timer bounds the whole request.
 class Request : public std::enable_shared_from_this<Request> {
  public:
+  using Strand = asio::strand<asio::io_context::executor_type>;
+  using Socket = asio::basic_stream_socket<tcp, Strand>;
+  using Resolver = asio::ip::basic_resolver<tcp, Strand>;
+  using Timer = asio::basic_waitable_timer<std::chrono::steady_clock, asio::wait_traits<std::chrono::steady_clock>, Strand>;
+
   Request(HttpUrl url, FetchOptions options, std::size_t max_bytes, std::function<void(FetchResult)> done)
       : url_(std::move(url)),
         options_(std::move(options)),
         max_bytes_(max_bytes),
         done_(std::move(done)),
-        strand_(asio::make_strand(websocket::IoRuntime::Get().Context())),
-        resolver_(strand_) {}
+        strand_(asio::make_strand(websocket::IoRuntime::Get().Context().get_executor())),
+        deadline_(strand_) {}
 
   void Start() {
     asio::dispatch(strand_, [self = shared_from_this()] { self->Begin(); });
@@ -61,7 +70,7 @@ class Request : public std::enable_shared_from_this<Request> {
       if (url_.secure) {
         websocket::ClientOptions tls;
         tls.test_trust_anchor_pem = options_.test_trust_anchor_pem;
-        tls_.emplace(strand_, *websocket::detail::ClientTlsContext(tls));
+        tls_.emplace(Socket(strand_), *websocket::detail::ClientTlsContext(tls));
         websocket::Url peer;
         peer.host = url_.host;
         if (!websocket::detail::ConfigurePeerCheck(tls_->native_handle(), peer)) {
@@ -73,32 +82,49 @@ class Request : public std::enable_shared_from_this<Request> {
     } catch (const std::exception& e) {
       return Fail(std::string("TLS set-up: ") + e.what());
     }
-    Lowest().expires_after(options_.timeout);
+    deadline_.expires_after(options_.timeout);
+    deadline_.async_wait([self = shared_from_this()](error_code ec) {
+      if (ec || self->finished_) return;
+      self->timed_out_ = true;
+      error_code ignored;
+      self->Lowest().close(ignored);  // the pending operation ends with an error
+    });
     std::string host = url_.host;
     std::string port = url_.port;
     if (const auto colon = options_.test_connect_to.rfind(':'); colon != std::string::npos) {
       host = options_.test_connect_to.substr(0, colon);
       port = options_.test_connect_to.substr(colon + 1);
     }
-    resolver_.async_resolve(host, port,
-                            [self = shared_from_this()](error_code ec, tcp::resolver::results_type results) {
-                              self->OnResolve(ec, std::move(results));
-                            });
+    // An address needs no resolver (and its thread).
+    error_code not_address;
+    const auto address = asio::ip::make_address(host, not_address);
+    if (!not_address) {
+      const tcp::endpoint peer(address, static_cast<unsigned short>(std::stoi(port)));
+      Lowest().async_connect(peer, [self = shared_from_this()](error_code ec) { self->OnConnect(ec); });
+      return;
+    }
+    resolver_.emplace(strand_);
+    resolver_->async_resolve(host, port, [self = shared_from_this()](error_code ec, tcp::resolver::results_type results) {
+      self->OnResolve(ec, std::move(results));
+    });
   }
 
-  beast::tcp_stream& Lowest() { return tls_ ? beast::get_lowest_layer(*tls_) : *plain_; }
+  Socket& Lowest() { return tls_ ? tls_->next_layer() : *plain_; }
 
-  void OnResolve(error_code ec, tcp::resolver::results_type results) {
+  void OnResolve(error_code ec, const tcp::resolver::results_type& results) {
+    if (timed_out_) return Fail("timed out");
     if (ec) return Fail("cannot resolve " + url_.host + ": " + ec.message());
-    Lowest().async_connect(results, [self = shared_from_this()](error_code ec, const tcp::endpoint&) {
+    asio::async_connect(Lowest(), results, [self = shared_from_this()](error_code ec, const tcp::endpoint&) {
       self->OnConnect(ec);
     });
   }
 
   void OnConnect(error_code ec) {
+    if (timed_out_) return Fail("timed out");
     if (ec) return Fail("cannot connect to " + url_.host + ":" + url_.port + ": " + ec.message());
     if (!tls_) return Send();
     tls_->async_handshake(asio::ssl::stream_base::client, [self = shared_from_this()](error_code ec) {
+      if (self->timed_out_) return self->Fail("timed out");
       if (ec) return self->Fail("TLS handshake: " + ec.message() + self->VerifyReason());
       self->Send();
     });
@@ -125,6 +151,7 @@ class Request : public std::enable_shared_from_this<Request> {
   }
 
   void OnWrite(error_code ec) {
+    if (timed_out_) return Fail("timed out");
     if (ec) return Fail("sending the request: " + ec.message());
     auto on_read = [self = shared_from_this()](error_code ec, std::size_t) { self->OnRead(ec); };
     if (tls_) http::async_read(*tls_, buffer_, parser_, on_read);
@@ -132,12 +159,12 @@ class Request : public std::enable_shared_from_this<Request> {
   }
 
   void OnRead(error_code ec) {
+    if (timed_out_) return Fail("timed out");
     if (ec == http::error::body_limit) return Fail("the response is longer than " + std::to_string(max_bytes_) + " bytes");
     if (ec == http::error::partial_message || ec == http::error::end_of_stream || ec == asio::error::eof ||
         ec == asio::error::connection_reset || ec == asio::ssl::error::stream_truncated) {
       return Fail("the connection was cut before the whole response arrived");
     }
-    if (ec == beast::error::timeout) return Fail("timed out");
     if (ec) return Fail("reading the response: " + ec.message());
     auto& response = parser_.get();
     if (response.result() != http::status::ok) {
@@ -155,8 +182,12 @@ class Request : public std::enable_shared_from_this<Request> {
   }
 
   void Done(FetchResult result) {
-    error_code ignored;
-    Lowest().socket().close(ignored);
+    finished_ = true;
+    deadline_.cancel();
+    if (plain_ || tls_) {
+      error_code ignored;
+      Lowest().close(ignored);
+    }
     auto done = std::move(done_);
     done_ = nullptr;
     if (done) done(std::move(result));
@@ -166,10 +197,13 @@ class Request : public std::enable_shared_from_this<Request> {
   FetchOptions options_;
   std::size_t max_bytes_;
   std::function<void(FetchResult)> done_;
-  asio::strand<asio::io_context::executor_type> strand_;
-  tcp::resolver resolver_;
-  std::optional<beast::tcp_stream> plain_;
-  std::optional<beast::ssl_stream<beast::tcp_stream>> tls_;
+  Strand strand_;
+  Timer deadline_;
+  bool timed_out_ = false;
+  bool finished_ = false;
+  std::optional<Resolver> resolver_;
+  std::optional<Socket> plain_;
+  std::optional<beast::ssl_stream<Socket>> tls_;
   beast::flat_buffer buffer_;
   http::request<http::empty_body> request_;
   http::response_parser<http::string_body> parser_;
