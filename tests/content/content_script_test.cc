@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/engine/engine.h"
+#include "platform/script/js_env_eval.h"
 #include "src/boot/content_system.h"
 #include "src/script_host/js_manager.h"
 #include "tests/content/game_catalog.h"

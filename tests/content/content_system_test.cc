@@ -245,6 +245,21 @@ TEST_F(ContentLayer, AFailedBundleFailsItsHandleAndLeavesNothingInTheCache) {
   EXPECT_EQ(FilesIn(CacheFolder()), std::vector<std::string>{"text.bin"});
 }
 
+TEST_F(ContentLayer, AServerThatDoesNotAnswerFailsTheLoadAtTheDeadline) {
+  HttpTestServer server;
+  LoadCatalog(ServeGameCatalog(server).url);
+  server.SetBehaviour("/game/bundles/text.bin", Behaviour::Held());
+  content::FetchOptions options;
+  options.timeout = std::chrono::milliseconds(100);
+  system().SetFetchOptions(options);
+  auto op = system().Load(AssetKind::TextAsset, Key{"greeting"});
+  ASSERT_TRUE(WaitDone(op));
+  EXPECT_EQ(op->Status(), OperationStatus::Failed);
+  EXPECT_NE(op->Error()->find("timed out"), std::string::npos) << *op->Error();
+  EXPECT_EQ(FilesIn(CacheFolder()), std::vector<std::string>{});
+  server.Release("/game/bundles/text.bin");
+}
+
 TEST_F(ContentLayer, ABadCatalogFailsItsHandleAndKeepsTheLocatorsThere) {
   HttpTestServer server;
   const auto game = ServeGameCatalog(server);

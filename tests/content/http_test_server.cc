@@ -36,7 +36,7 @@ HttpTestServer::~HttpTestServer() {
   }
   changed_.notify_all();
   acceptor_thread_.join();
-  for (auto& worker : workers_) worker.join();
+  for (auto& worker : workers_) worker.thread.join();
 }
 
 std::string HttpTestServer::Url(std::string_view path) const {
@@ -103,7 +103,17 @@ void HttpTestServer::AcceptLoop() {
     if (ec) continue;
     socket.set_option(tcp::no_delay(true), ec);
     live_fds_.insert(socket.native_handle());
-    workers_.emplace_back([this, s = std::move(socket)]() mutable { ServeConnection(std::move(s)); });
+    std::erase_if(workers_, [](Worker& w) {
+      if (!w.done->load()) return false;
+      w.thread.join();
+      return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    workers_.push_back(Worker{std::thread([this, done, s = std::move(socket)]() mutable {
+                                ServeConnection(std::move(s));
+                                done->store(true);
+                              }),
+                              done});
   }
 }
 

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -105,7 +107,11 @@ class HttpTestServer {
   std::vector<std::string> arrivals_;
   int in_flight_ = 0;
   int max_in_flight_ = 0;
-  std::vector<std::thread> workers_;
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Worker> workers_;  // finished ones are joined at the next accept
   std::thread acceptor_thread_;
 };
 
