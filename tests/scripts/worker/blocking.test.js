@@ -67,6 +67,25 @@ module.exports = {
     worker.dispose();
   },
 
+  async 'Dispose from the handler serving the worker\'s blocking call does not deadlock'() {
+    const worker = await probe();
+    let t0;
+    let took;
+    worker.on('stopMe', () => {
+      t0 = Date.now();
+      worker.dispose();  // the worker waits in its CallMain for this very reply
+      took = Date.now() - t0;
+      return 'bye';
+    });
+    worker.eval(`globalWorker.call('stopMe')`);
+    await until(() => took !== undefined, 'the handler');
+    assert.ok(took < 2000, `took ${took} ms`);
+    assert.equal(worker.isAlive, false);
+    worker.start('worker/probe');
+    assert.equal(await until(() => worker.isAlive && worker.call('upper', 'back', false), 'the new start'), 'BACK');
+    worker.dispose();
+  },
+
   async 'no mainOnMessage, an absent name: absent replies'() {
     const worker = await probe();
     worker.worker.mainOnMessage = null;

@@ -69,6 +69,25 @@ module.exports = {
     host.Dispose();
   },
 
+  async 'a handler queues to its own queue and the other ones: no queue lock is held while it runs'() {
+    const host = await made();
+    const seen = [];
+    host.mainOnMessage = (name) => {
+      seen.push(name);
+      if (name === 'first') {
+        host.CallMain('again', null);  // waits for the next pump
+        host.CallChild('to the worker', null);
+        host.Eval('1 + 1');
+      }
+    };
+    host.CallMain('first', null);
+    await until(() => seen.length, 'a pump');
+    assert.deepEqual(seen, ['first']);
+    await frame();
+    assert.deepEqual(seen, ['first', 'again']);
+    host.Dispose();
+  },
+
   async 'messages without a handler are dropped, five per pump'() {
     const host = await made();
     for (let i = 0; i < 6; i++) host.CallMain('x', null);
