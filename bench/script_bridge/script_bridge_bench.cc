@@ -4,7 +4,9 @@
 //                                    should cost at most 1.5x the raw one
 //   ScriptCallback vs RawFunction    C++ calling a script function, through the
 //                                    bridge's std::function and through Function::Call
-//   WrapperCreation                  a static method returning a new host object (1000 per iteration)
+//   WrapperCreation vs RawWrapper    a static method returning a new host object held
+//                                    by a shared_ptr, dropped when V8 collects its
+//                                    wrapper (1000 per iteration)
 #include <benchmark/benchmark.h>
 #include <v8.h>
 
@@ -47,6 +49,30 @@ void RawAdd(const v8::FunctionCallbackInfo<v8::Value>& info) {
   info.GetReturnValue().Set(adder->Add(info[0].As<v8::Number>()->Value(), info[1].As<v8::Number>()->Value()));
 }
 
+// The same through a plain function: a new object of a one-field template
+// holding a heap-held shared_ptr, released by a weak callback.
+struct RawHolder {
+  std::shared_ptr<Made> made;
+  v8::Global<v8::Object> wrapper;
+};
+
+void RawMake(const v8::FunctionCallbackInfo<v8::Value>& info) {
+  v8::Isolate* iso = info.GetIsolate();
+  auto tmpl = info.Data().As<v8::External>();
+  auto* objects = static_cast<v8::Global<v8::ObjectTemplate>*>(tmpl->Value());
+  v8::Local<v8::Object> object;
+  if (!objects->Get(iso)->NewInstance(iso->GetCurrentContext()).ToLocal(&object)) return;
+  auto holder = std::make_unique<RawHolder>();
+  holder->made = std::make_shared<Made>();
+  object->SetAlignedPointerInInternalField(0, holder.get());
+  holder->wrapper.Reset(iso, object);
+  holder->wrapper.SetWeak(
+      holder.get(), [](const v8::WeakCallbackInfo<RawHolder>& dead) { delete dead.GetParameter(); },
+      v8::WeakCallbackType::kParameter);
+  holder.release();  // owned by the weak callback from here on
+  info.GetReturnValue().Set(object);
+}
+
 class Bench {
  public:
   Bench() : env_(std::make_shared<script::DefaultLoader>()) {
@@ -59,9 +85,14 @@ class Bench {
         "globalThis.runBound = n => { let s = 0; for (let i = 0; i < n; i++) s = bound.Add(i, 2); return s; };"
         "globalThis.runRaw = n => { let s = 0; for (let i = 0; i < n; i++) s = raw.Add(i, 2); return s; };"
         "globalThis.runMake = n => { let m; for (let i = 0; i < n; i++) m = Made.Make(); return m; };"
+        "globalThis.runRawMake = n => { let m; for (let i = 0; i < n; i++) m = raw.Make(); return m; };"
         "globalThis.increment = v => v + 1;");
   }
-  ~Bench() { env_.Dispose(); }
+  ~Bench() {
+    env_.Reclaim();  // a full collection: the raw side's weak callbacks release their holders
+    made_.Reset();
+    env_.Dispose();
+  }
   script::JsEnv& env() { return env_; }
 
  private:
@@ -75,6 +106,10 @@ class Bench {
     auto tmpl = v8::ObjectTemplate::New(iso);
     tmpl->SetInternalFieldCount(1);
     tmpl->Set(iso, "Add", v8::FunctionTemplate::New(iso, &RawAdd));
+    auto made = v8::ObjectTemplate::New(iso);
+    made->SetInternalFieldCount(1);
+    made_.Reset(iso, made);
+    tmpl->Set(iso, "Make", v8::FunctionTemplate::New(iso, &RawMake, v8::External::New(iso, &made_)));
     auto object = tmpl->NewInstance(ctx).ToLocalChecked();
     object->SetAlignedPointerInInternalField(0, &raw_);
     ctx->Global()->Set(ctx, st.Str("raw"), object).Check();
@@ -82,6 +117,7 @@ class Bench {
 
   script::JsEnv env_;
   Adder raw_;
+  v8::Global<v8::ObjectTemplate> made_;
 };
 
 Bench& Shared() {
@@ -156,6 +192,18 @@ void BM_WrapperCreation(benchmark::State& state) {
 }
 BRIDGE_BENCH(BM_WrapperCreation);
 
+void BM_RawWrapper(benchmark::State& state) {
+  auto run = Shared().env().Eval<std::function<void(std::int32_t)>>("runRawMake");
+  for (auto _ : state) {
+    run(kCalls);
+    state.PauseTiming();
+    Shared().env().Tick();  // the same pause as the bound side's
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kCalls);
+}
+BRIDGE_BENCH(BM_RawWrapper);
+
 // The fastest repetition of each side, bound against raw.
 class BridgeRatios : public bench::FastestRatios {
  public:
@@ -167,6 +215,11 @@ class BridgeRatios : public bench::FastestRatios {
     const double* function = Find("BM_RawFunction");
     if (callback && function) {
       std::printf("script callbacks through std::function cost %.2fx Function::Call\n", *callback / *function);
+    }
+    const double* wrapped = Find("BM_WrapperCreation");
+    const double* rawWrapped = Find("BM_RawWrapper");
+    if (wrapped && rawWrapped) {
+      std::printf("new host objects cost %.2fx a raw weak-held wrapper\n", *wrapped / *rawWrapped);
     }
   }
 };
