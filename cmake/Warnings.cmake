@@ -22,14 +22,15 @@ function(host_library name)
   host_warnings(${name})
 endfunction()
 
-# A GoogleTest program registered with ctest: host_test(name SOURCES... DEPS...)
+# A GoogleTest program registered with ctest:
+# host_test(name SOURCES... DEPS... [PROPERTIES test properties...])
 function(host_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   host_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "HOST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "HOST_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${A_PROPERTIES})
 endfunction()
 
 # A Google Benchmark program (built, not run by ctest).
