@@ -138,7 +138,11 @@ TEST(ClientSocket, WritesQueuedMessagesInOrder) {
 }
 
 TEST(ClientSocket, RefusesSendsWhileNotOpen) {
-  TestServer server;
+  // The server answers the handshake only once the first send is made: a
+  // test thread stalled after Connect would otherwise send on an open socket.
+  TestServer::Options held;
+  held.hold_handshakes = true;
+  TestServer server(held);
   Recorder recorder;
   auto socket = Connect(server.Url(), recorder);
   std::vector<bool> results;
@@ -148,7 +152,9 @@ TEST(ClientSocket, RefusesSendsWhileNotOpen) {
     results.push_back(ok);
   };
   socket->SendText("too early", record);
+  server.ReleaseHandshakes();
   ASSERT_TRUE(recorder.WaitFor(1));
+  ASSERT_EQ(recorder.Events()[0], "open");
   socket->CloseAsync();
   socket->SendText("too late", record);
   ASSERT_TRUE(recorder.WaitForClose());

@@ -110,6 +110,11 @@ void TestServer::Serve(tcp::socket socket) {
 
 template <class Stream>
 void TestServer::Converse(Stream& stream) {
+  if (options_.hold_handshakes) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return released_ || stopping_; });
+    if (stopping_) return;
+  }
   boost::system::error_code ec;
   stream.accept(ec);
   if (ec) return;
@@ -197,6 +202,14 @@ bool TestServer::WaitForCloses(std::size_t n, std::chrono::milliseconds timeout)
 }
 bool TestServer::WaitForIdle(std::chrono::milliseconds timeout) {
   return WaitUntil(timeout, [&] { return active_ == 0; });
+}
+
+void TestServer::ReleaseHandshakes() {
+  {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+  }
+  changed_.notify_all();
 }
 
 std::vector<ReceivedMessage> TestServer::Messages() const {

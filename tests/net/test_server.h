@@ -54,6 +54,7 @@ class TestServer {
     std::optional<KeyPair> tls;      // set: wss with this certificate
     std::string address = "127.0.0.1";
     bool record = true;              // false: keep no copy of received messages
+    bool hold_handshakes = false;    // true: answer no handshake before ReleaseHandshakes
   };
 
   explicit TestServer(Options options);
@@ -71,6 +72,8 @@ class TestServer {
   [[nodiscard]] bool WaitForCloses(std::size_t n, std::chrono::milliseconds timeout = 5s);
   // Waits until every connection has ended.
   [[nodiscard]] bool WaitForIdle(std::chrono::milliseconds timeout = 5s);
+  // Lets the held handshakes, and all later ones, be answered.
+  void ReleaseHandshakes();
 
   [[nodiscard]] std::vector<ReceivedMessage> Messages() const;
   [[nodiscard]] std::vector<ReceivedClose> Closes() const;
@@ -95,6 +98,7 @@ class TestServer {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool stopping_ = false;
+  bool released_ = false;
   std::set<int> live_fds_;
   std::size_t connections_ = 0;
   std::size_t active_ = 0;
