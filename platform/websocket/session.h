@@ -57,15 +57,18 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
     asio::post(strand_, [self = Self()] { self->StartConnect(); });
   }
 
+  // Whether the socket is open is read here, as the caller sees it: a
+  // handshake that completes before the message reaches the strand must not
+  // let a message sent while connecting through.
   void SendText(std::string text, SendDone done) override {
-    asio::post(strand_, [self = Self(), text = std::move(text), done = std::move(done)]() mutable {
-      self->Enqueue(Outgoing{Outgoing::kText, std::move(text), {}, std::move(done)});
+    asio::post(strand_, [self = Self(), open = IsOpen(), text = std::move(text), done = std::move(done)]() mutable {
+      self->Enqueue(Outgoing{Outgoing::kText, std::move(text), {}, std::move(done)}, open);
     });
   }
 
   void SendBinary(std::vector<std::uint8_t> bytes, SendDone done) override {
-    asio::post(strand_, [self = Self(), bytes = std::move(bytes), done = std::move(done)]() mutable {
-      self->Enqueue(Outgoing{Outgoing::kBinary, {}, std::move(bytes), std::move(done)});
+    asio::post(strand_, [self = Self(), open = IsOpen(), bytes = std::move(bytes), done = std::move(done)]() mutable {
+      self->Enqueue(Outgoing{Outgoing::kBinary, {}, std::move(bytes), std::move(done)}, open);
     });
   }
 
@@ -92,6 +95,7 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
   };
 
   std::shared_ptr<Session> Self() { return this->shared_from_this(); }
+  bool IsOpen() const { return State() == ReadyState::kOpen; }
 
   // --- opening -------------------------------------------------------------
 
@@ -183,8 +187,8 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
 
   // --- writing (one operation in flight, the rest wait in order) -----------
 
-  void Enqueue(Outgoing out) {
-    if (finished_ || !opened_ || close_queued_) {
+  void Enqueue(Outgoing out, bool sent_while_open) {
+    if (!sent_while_open || finished_ || close_queued_) {
       Complete(out, false);
       return;
     }
