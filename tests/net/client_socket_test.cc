@@ -7,8 +7,11 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include <condition_variable>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/websocket/tls_context.h"
@@ -87,6 +90,14 @@ std::uint16_t UnusedPort() {
   return acceptor.local_endpoint().port();
 }
 
+// A send's completion and the future it fulfils; the completion owns its
+// promise, so it may run after the test has given up waiting.
+std::pair<ClientSocket::SendDone, std::future<bool>> SendOutcome() {
+  auto promise = std::make_shared<std::promise<bool>>();
+  std::future<bool> future = promise->get_future();
+  return {[promise](bool ok) { promise->set_value(ok); }, std::move(future)};
+}
+
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 TEST(ClientSocket, OpensExchangesBothKindsAndClosesWithAnEmptyFrame) {
@@ -145,23 +156,23 @@ TEST(ClientSocket, RefusesSendsWhileNotOpen) {
   TestServer server(held);
   Recorder recorder;
   auto socket = Connect(server.Url(), recorder);
-  std::vector<bool> results;
-  std::mutex m;
-  auto record = [&](bool ok) {
-    std::lock_guard lock(m);
-    results.push_back(ok);
-  };
-  socket->SendText("too early", record);
+  auto [early_done, early] = SendOutcome();
+  socket->SendText("too early", early_done);
   server.ReleaseHandshakes();
   ASSERT_TRUE(recorder.WaitFor(1));
   ASSERT_EQ(recorder.Events()[0], "open");
   socket->CloseAsync();
-  socket->SendText("too late", record);
+  auto [late_done, late] = SendOutcome();
+  socket->SendText("too late", late_done);
+  // A refusal may come after the close event: the close handshake can end
+  // before a stalled test thread makes the second send.
+  ASSERT_EQ(early.wait_for(5s), std::future_status::ready);
+  ASSERT_EQ(late.wait_for(5s), std::future_status::ready);
+  EXPECT_FALSE(early.get());
+  EXPECT_FALSE(late.get());
   ASSERT_TRUE(recorder.WaitForClose());
   ASSERT_TRUE(server.WaitForIdle());
   EXPECT_TRUE(server.Messages().empty());
-  std::lock_guard lock(m);
-  EXPECT_EQ(results, (std::vector<bool>{false, false}));
 }
 
 TEST(ClientSocket, ReportsThePeersCloseCodeAndReason) {
