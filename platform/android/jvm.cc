@@ -180,11 +180,13 @@ JNIEnv* Jvm::Env() {
 
 GlobalRef MakeGlobal(JNIEnv* env, jobject ref) {
   if (!ref) return nullptr;
+  // The deleter keeps the JVM itself, not the process record: a reference
+  // held by a static may be let go after that record is gone.
+  JavaVM* vm = nullptr;
+  if (env->GetJavaVM(&vm) != JNI_OK) throw std::runtime_error("the JVM of this thread is unknown");
   jobject global = env->NewGlobalRef(ref);
   if (!global) throw std::runtime_error("the JVM is out of global references");
-  return GlobalRef(global, [](jobject g) noexcept {
-    JavaVM* vm = TheProcess().vm.load(std::memory_order_acquire);
-    if (!vm) return;
+  return GlobalRef(global, [vm](jobject g) noexcept {
     JNIEnv* e = nullptr;
     if (vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_10) == JNI_OK) {
       e->DeleteGlobalRef(g);
