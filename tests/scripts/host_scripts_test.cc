@@ -18,13 +18,16 @@
 #include "src/scene_bridge/components.h"
 #include "src/script_host/js_manager.h"
 #include "tests/scripts/folder_loader.h"
+#ifdef HOST_SCRIPTS_STORE
+#include "platform/android/jvm.h"
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* kFolders[] = {"script_host", "engine", "config", "boot", "scene_bridge", "net", "db", "localization",
-                                    "util"};
+                                    "util", "store"};
 
 std::vector<std::string> SuiteFiles() {
   std::vector<std::string> out;
@@ -53,6 +56,10 @@ void RegisterSceneFiles(engine::Engine& engine) {
 class HostScriptSuite : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(HostScriptSuite, Passes) {
+#ifdef HOST_SCRIPTS_STORE
+  // Takes effect only if a suite starts the JVM (only the store's does).
+  android::Jvm::Configure({TARVOLM_SDK_STANDIN_JAR, {"-Xmx128m"}});
+#endif
   const fs::path data = fs::temp_directory_path() / ("host_scripts_" + std::to_string(::getpid()));
   std::vector<std::string> errors;
   fs::create_directories(data);
