@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/android/jvm.h"
 #include "platform/engine/engine.h"
 #include "platform/script/watchdog.h"
 #include "src/boot/boot_components.h"
@@ -60,6 +61,22 @@ double RunSeconds(std::int64_t frames, double seconds, double frameRate) {
 // stopped: long enough for a slow machine's boot frame.
 constexpr std::chrono::seconds kStuckFrame{5};
 
+// Relative entries are taken from where the client starts, not from the
+// bundle folder it moves into.
+std::string AbsoluteClassPath(const std::string& classPath) {
+  std::string out;
+  std::string::size_type start = 0;
+  while (start <= classPath.size()) {
+    const auto end = std::min(classPath.find(':', start), classPath.size());
+    const std::string entry = classPath.substr(start, end - start);
+    start = end + 1;
+    if (entry.empty()) continue;
+    if (!out.empty()) out += ':';
+    out += fs::absolute(entry).string();
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +116,12 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_flag("--debug-wait", debug.wait,
                "With --debug-port: wait for a debugger to attach and resume before the update script runs");
+  std::string javaClassPath;
+  app.add_option("--java-class-path", javaClassPath,
+                 "Class path of the embedded Java VM, which holds the store SDK's classes (jars and folders, "
+                 "':'-separated); default: $HOST_JAVA_CLASS_PATH, else $CLASSPATH, else '.'. The VM starts only "
+                 "when scripts first use Java")
+      ->envname("HOST_JAVA_CLASS_PATH");
   app.set_version_flag("--version", HOST_VERSION);
   app.footer(
       "Exit codes: 0 the scripts quit or a limit was reached; 1 a failure ended the run (the boot path's failure, "
@@ -110,6 +133,7 @@ int main(int argc, char** argv) {
     return app.exit(error) == 0 ? 0 : 2;  // --help and --version exit 0
   }
   JsManager::SetDebugOptions(debug);
+  android::Jvm::Configure({AbsoluteClassPath(javaClassPath), {}});
 
   std::optional<std::string> failure;
   std::optional<std::string> scene_failure;

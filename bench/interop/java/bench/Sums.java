@@ -1,0 +1,10 @@
+package bench;
+
+/** What the interop benchmark calls. */
+public final class Sums {
+  private Sums() {}
+
+  public static int add(int a, int b) {
+    return a + b;
+  }
+}
