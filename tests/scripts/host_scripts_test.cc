@@ -26,8 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef HOST_SCRIPTS_STORE
+// The store's suites start the JVM, so they run in a program of their own.
+constexpr const char* kFolders[] = {"store"};
+#else
 constexpr const char* kFolders[] = {"script_host", "engine", "config", "boot", "scene_bridge", "net", "db", "localization",
-                                    "util", "store"};
+                                    "util"};
+#endif
 
 std::vector<std::string> SuiteFiles() {
   std::vector<std::string> out;
