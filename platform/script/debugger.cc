@@ -1,5 +1,7 @@
 #include "platform/script/debugger.h"
 
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 #include <v8-inspector.h>
 
 #include <atomic>
@@ -18,41 +20,27 @@ StringView View(const std::u16string& text) {
   return {reinterpret_cast<const std::uint16_t*>(text.data()), text.size()};
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+void AppendUtf8(std::string& out, UChar32 c) {
+  std::uint8_t bytes[U8_MAX_LENGTH];
+  std::size_t length = 0;
+  U8_APPEND_UNSAFE(bytes, length, c);
+  out.append(reinterpret_cast<const char*>(bytes), length);
 }
 
 // The inspector's strings are Latin-1 (8-bit) or UTF-16; the wire is UTF-8.
+// An unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(const StringView& view) {
   std::string out;
-  out.reserve(view.length());
+  const std::size_t n = view.length();
+  out.reserve(n);
   if (view.is8Bit()) {
-    for (std::size_t i = 0; i < view.length(); ++i) AppendUtf8(out, view.characters8()[i]);
+    for (std::size_t i = 0; i < n; ++i) AppendUtf8(out, view.characters8()[i]);
     return out;
   }
-  const std::uint16_t* s = view.characters16();
-  for (std::size_t i = 0; i < view.length(); ++i) {
-    char32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < view.length() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
+  const auto* s = reinterpret_cast<const UChar*>(view.characters16());
+  for (std::size_t i = 0; i < n;) {
+    UChar32 c;
+    U16_NEXT_OR_FFFD(s, i, n, c);
     AppendUtf8(out, c);
   }
   return out;
@@ -62,29 +50,16 @@ std::string ToUtf8(const StringView& view) {
 std::u16string ToUtf16(const std::string& utf8) {
   std::u16string out;
   out.reserve(utf8.size());
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* s = reinterpret_cast<const std::uint8_t*>(utf8.data());
   const std::size_t n = utf8.size();
   for (std::size_t i = 0; i < n;) {
-    const unsigned char b = s[i];
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
-    bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < n;
-    for (int k = 1; ok && k <= extra; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) ok = false;
-      else c = (c << 6) | (s[i + k] & 0x3F);
-    }
-    if (!ok || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-      out += u'\uFFFD';
-      ++i;
-      continue;
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
+    UChar32 c;
+    U8_NEXT_OR_FFFD(s, i, n, c);
+    if (U16_LENGTH(c) == 1) {
       out += static_cast<char16_t>(c);
+    } else {
+      out += static_cast<char16_t>(U16_LEAD(c));
+      out += static_cast<char16_t>(U16_TRAIL(c));
     }
   }
   return out;
