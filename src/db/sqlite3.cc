@@ -1,7 +1,5 @@
 #include "src/db/sqlite3.h"
 
-#include <cstring>
-
 #include "src/db/native_library.h"
 #include "src/db/sqlite3_internal.h"
 #include "src/db/sqlite_exception.h"
@@ -64,62 +62,6 @@ Entry<int()> sqlite3_libversion_number{&Library, "sqlite3_libversion_number"};
 SQLite3::Result R(int r) { return static_cast<SQLite3::Result>(r); }
 
 }  // namespace
-
-std::string SQLite3::ResultName(Result r) {
-  switch (r) {
-    case Result::OK: return "OK";
-    case Result::Error: return "Error";
-    case Result::Internal: return "Internal";
-    case Result::Perm: return "Perm";
-    case Result::Abort: return "Abort";
-    case Result::Busy: return "Busy";
-    case Result::Locked: return "Locked";
-    case Result::NoMem: return "NoMem";
-    case Result::ReadOnly: return "ReadOnly";
-    case Result::Interrupt: return "Interrupt";
-    case Result::IOError: return "IOError";
-    case Result::Corrupt: return "Corrupt";
-    case Result::NotFound: return "NotFound";
-    case Result::Full: return "Full";
-    case Result::CannotOpen: return "CannotOpen";
-    case Result::LockErr: return "LockErr";
-    case Result::Empty: return "Empty";
-    case Result::SchemaChngd: return "SchemaChngd";
-    case Result::TooBig: return "TooBig";
-    case Result::Constraint: return "Constraint";
-    case Result::Mismatch: return "Mismatch";
-    case Result::Misuse: return "Misuse";
-    case Result::NotImplementedLFS: return "NotImplementedLFS";
-    case Result::AccessDenied: return "AccessDenied";
-    case Result::Format: return "Format";
-    case Result::Range: return "Range";
-    case Result::NonDBFile: return "NonDBFile";
-    case Result::Notice: return "Notice";
-    case Result::Warning: return "Warning";
-    case Result::Row: return "Row";
-    case Result::Done: return "Done";
-  }
-  return std::to_string(static_cast<int32_t>(r));
-}
-
-std::string SQLite3::ExtendedResultName(ExtendedResult r) {
-  switch (r) {
-#define NAME(n) \
-  case ExtendedResult::n: return #n;
-    NAME(IOErrorRead) NAME(IOErrorShortRead) NAME(IOErrorWrite) NAME(IOErrorFsync) NAME(IOErrorDirFSync)
-    NAME(IOErrorTruncate) NAME(IOErrorFStat) NAME(IOErrorUnlock) NAME(IOErrorRdlock) NAME(IOErrorDelete)
-    NAME(IOErrorBlocked) NAME(IOErrorNoMem) NAME(IOErrorAccess) NAME(IOErrorCheckReservedLock) NAME(IOErrorLock)
-    NAME(IOErrorClose) NAME(IOErrorDirClose) NAME(IOErrorSHMOpen) NAME(IOErrorSHMSize) NAME(IOErrorSHMLock)
-    NAME(IOErrorSHMMap) NAME(IOErrorSeek) NAME(IOErrorDeleteNoEnt) NAME(IOErrorMMap) NAME(LockedSharedcache)
-    NAME(BusyRecovery) NAME(CannottOpenNoTempDir) NAME(CannotOpenIsDir) NAME(CannotOpenFullPath) NAME(CorruptVTab)
-    NAME(ReadonlyRecovery) NAME(ReadonlyCannotLock) NAME(ReadonlyRollback) NAME(AbortRollback) NAME(ConstraintCheck)
-    NAME(ConstraintCommitHook) NAME(ConstraintForeignKey) NAME(ConstraintFunction) NAME(ConstraintNotNull)
-    NAME(ConstraintPrimaryKey) NAME(ConstraintTrigger) NAME(ConstraintUnique) NAME(ConstraintVTab)
-    NAME(NoticeRecoverWAL) NAME(NoticeRecoverRollback)
-#undef NAME
-  }
-  return std::to_string(static_cast<int32_t>(r));
-}
 
 SQLite3::Result SQLite3::Open(const char* filename, DbHandle& db) { return R(sqlite3_open.Get()(filename, &db)); }
 
@@ -220,35 +162,6 @@ SQLite3::StmtHandle SQLite3::Prepare2(DbHandle db, std::string_view query) {
   const Result r = R(sqlite3_prepare_v2.Get()(db, query.data(), static_cast<int>(query.size()), &stmt, nullptr));
   if (r != Result::OK) throw SQLiteException::New(r, GetErrmsg(db).value_or(""));
   return stmt;
-}
-
-std::optional<std::string> SQLite3::GetErrmsg(DbHandle db) {
-  const char* p = sqlite3_internal::ErrmsgUtf8(db);
-  if (p == nullptr) return std::nullopt;
-  return std::string(p);
-}
-
-std::optional<std::string> SQLite3::ColumnName16(StmtHandle stmt, int32_t index) {
-  const char* p = ColumnName(stmt, index);
-  if (p == nullptr) return std::nullopt;
-  return std::string(p);
-}
-
-std::optional<std::string> SQLite3::ColumnString(StmtHandle stmt, int32_t index) {
-  // The text pointer first: reading the length before it may convert twice.
-  const char* p = ColumnText(stmt, index);
-  if (p == nullptr) return std::nullopt;
-  return std::string(p, static_cast<size_t>(ColumnBytes(stmt, index)));
-}
-
-std::vector<uint8_t> SQLite3::ColumnByteArray(StmtHandle stmt, int32_t index) {
-  const int32_t n = ColumnBytes(stmt, index);
-  std::vector<uint8_t> bytes(n > 0 ? static_cast<size_t>(n) : 0);
-  if (n >= 1) {
-    const uint8_t* p = ColumnBlob(stmt, index);
-    if (p != nullptr) std::memcpy(bytes.data(), p, bytes.size());
-  }
-  return bytes;
 }
 
 namespace sqlite3_internal {
