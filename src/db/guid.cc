@@ -1,5 +1,6 @@
 #include "src/db/guid.h"
 
+#include "platform/base/hex.h"
 #include "src/db/db_errors.h"
 
 namespace {
@@ -39,13 +40,7 @@ Guid Guid::Parse(std::string_view text) {
 }
 
 std::string Guid::ToString() const {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(36);
-  for (size_t i = 0; i < bytes_.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-    out.push_back(kHex[bytes_[i] >> 4]);
-    out.push_back(kHex[bytes_[i] & 15]);
-  }
+  std::string out = base::ToHex(bytes_, base::HexCase::Lower);
+  for (const std::size_t dash : {8, 13, 18, 23}) out.insert(dash, 1, '-');
   return out;
 }
