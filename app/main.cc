@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
 
   std::optional<std::string> failure;
   std::optional<std::string> scene_failure;
+  std::optional<std::string> debug_failure;
   try {
     resources = fs::absolute(resources);
     fs::create_directories(data);
@@ -203,6 +204,18 @@ int main(int argc, char** argv) {
         watchdog->Beat();
         if (watchdog->Fired()) engine.Quit();
       });
+      // Frames do not end while the start waits for a debugger: the wait
+      // itself keeps to the run's limit.
+      if (debug.wait) {
+        debug.waitUntil = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(limit));
+        debug.onWaitExpired = [&] {
+          debug_failure = "no script debugger let the scripts run within the run's --seconds/--frames limit";
+          engine.Quit();
+        };
+        JsManager::SetDebugOptions(debug);
+      }
     }
     engine.Run(run);
     if (watchdog) watchdog->Beat();
@@ -211,9 +224,14 @@ int main(int argc, char** argv) {
     Singleton<LogManager>::ReleaseInstance();
     SingletonMono<JsManager>::ReleaseInstance();
     engine.Step();
+    JsManager::SetDebugOptions({});
     if (watchdog && watchdog->Fired() && !failure) failure = "a script ran past the run's limits and was stopped";
   } catch (const std::exception& error) {
     std::cerr << "client: " << error.what() << "\n";
+    return 1;
+  }
+  if (debug_failure) {
+    std::cerr << "client: " << *debug_failure << "\n";
     return 1;
   }
   if (scene_failure) {

@@ -45,11 +45,45 @@ foreach(_dir "${PROJECT_SOURCE_DIR}/.deps/v8-inspector/include" "${V8_INCLUDE_DI
   endif()
 endforeach()
 
+# MAJOR.MINOR.BUILD.PATCH of a v8-version.h, in `out`.
+function(_v8_full_version header out)
+  set(_parts "")
+  foreach(_name MAJOR_VERSION MINOR_VERSION BUILD_NUMBER PATCH_LEVEL)
+    file(STRINGS "${header}" _line REGEX "#define V8_${_name} ")
+    string(REGEX REPLACE ".* ([0-9]+)$" "\\1" _line "${_line}")
+    list(APPEND _parts "${_line}")
+  endforeach()
+  list(JOIN _parts "." _joined)
+  set(${out} "${_joined}" PARENT_SCOPE)
+endfunction()
+
+# V8's definition of the DevTools protocol and V8's converter of it to the
+# JSON descriptor served at /json/protocol, from the same source package as
+# the inspector headers. A definition of another V8 than the linked one is
+# refused: its descriptor would promise what the inspector does not do.
+unset(V8_PROTOCOL_PDL CACHE)
+unset(V8_PROTOCOL_CONVERTER CACHE)
+set(V8_PROTOCOL_PDL "")
+set(V8_PROTOCOL_CONVERTER "")
+set(_v8_protocol_dir "${PROJECT_SOURCE_DIR}/.deps/v8-inspector/protocol")
+if(V8_INCLUDE_DIR AND EXISTS "${_v8_protocol_dir}/js_protocol.pdl" AND EXISTS "${_v8_protocol_dir}/v8-version.h"
+   AND EXISTS "${_v8_protocol_dir}/convert_protocol_to_json.py" AND EXISTS "${_v8_protocol_dir}/pdl.py")
+  _v8_full_version("${V8_INCLUDE_DIR}/v8-version.h" _v8_linked)
+  _v8_full_version("${_v8_protocol_dir}/v8-version.h" _v8_defined)
+  if(_v8_linked STREQUAL _v8_defined)
+    set(V8_PROTOCOL_PDL "${_v8_protocol_dir}/js_protocol.pdl")
+    set(V8_PROTOCOL_CONVERTER "${_v8_protocol_dir}/convert_protocol_to_json.py")
+  else()
+    message(WARNING "The DevTools protocol definition is of V8 ${_v8_defined}, but the linked V8 is "
+                    "${_v8_linked}: refusing to mix them (run scripts/setup.sh)")
+  endif()
+endif()
+
 include(FindPackageHandleStandardArgs)
 find_package_handle_standard_args(V8
-  REQUIRED_VARS V8_LIBRARY V8_INCLUDE_DIR V8_INSPECTOR_INCLUDE_DIR
+  REQUIRED_VARS V8_LIBRARY V8_INCLUDE_DIR V8_INSPECTOR_INCLUDE_DIR V8_PROTOCOL_PDL V8_PROTOCOL_CONVERTER
   VERSION_VAR V8_VERSION
-  FAIL_MESSAGE "V8 (libnode 18 from Debian) or its inspector headers not found: run scripts/setup.sh")
+  FAIL_MESSAGE "V8 (libnode 18 from Debian), its inspector headers or its protocol definition not found: run scripts/setup.sh")
 
 if(V8_FOUND AND NOT TARGET V8::V8)
   add_library(V8::V8 SHARED IMPORTED)

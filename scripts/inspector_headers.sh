@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Puts V8's inspector headers (v8-inspector.h, v8-inspector-protocol.h) into
-# .deps/v8-inspector/include. libnode exports the inspector, but Debian's
-# libnode-dev ships no header for it; the headers come from Debian's source
-# package of the same Node.js release, whose V8 must be the installed one.
+# .deps/v8-inspector/include, and V8's definition of the DevTools protocol
+# (js_protocol.pdl, with V8's own converter to the JSON descriptor that the
+# build generates) into .deps/v8-inspector/protocol. libnode exports the
+# inspector, but Debian's libnode-dev ships neither; both come from Debian's
+# source package of the same Node.js release, whose V8 must be the installed one.
 # Uses a private deb-src list under .deps/ (the machine's apt sources are never
 # touched). Idempotent: once the headers are there and match, nothing is fetched.
 set -euo pipefail
@@ -10,6 +12,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 deps="$here/.deps"
 out="$deps/v8-inspector/include"
+protocol="$deps/v8-inspector/protocol"
 
 # The V8 headers the build uses: the copy in .deps, else the system package.
 v8inc=""
@@ -28,8 +31,10 @@ v8_version() {  # prints MAJOR.MINOR.BUILD.PATCH of a v8-version.h
 want="$(v8_version "$v8inc/v8-version.h")"
 
 if [ -f "$out/v8-inspector.h" ] && [ -f "$out/v8-inspector-protocol.h" ] && [ -f "$out/v8-version.h" ] &&
-   [ "$(v8_version "$out/v8-version.h")" = "$want" ]; then
-  echo "inspector headers: present for V8 $want"
+   [ "$(v8_version "$out/v8-version.h")" = "$want" ] &&
+   [ -f "$protocol/js_protocol.pdl" ] && [ -f "$protocol/pdl.py" ] && [ -f "$protocol/convert_protocol_to_json.py" ] &&
+   [ -f "$protocol/v8-version.h" ] && [ "$(v8_version "$protocol/v8-version.h")" = "$want" ]; then
+  echo "inspector headers and protocol: present for V8 $want"
   exit 0
 fi
 
@@ -83,13 +88,29 @@ fi
 orig="$(ls "$tmp"/nodejs_*.orig.tar.* | head -n1)"
 mkdir -p "$tmp/x"
 tar -xf "$orig" -C "$tmp/x" --wildcards --no-anchored \
-  'deps/v8/include/v8-inspector.h' 'deps/v8/include/v8-inspector-protocol.h' 'deps/v8/include/v8-version.h'
+  'deps/v8/include/v8-inspector.h' 'deps/v8/include/v8-inspector-protocol.h' 'deps/v8/include/v8-version.h' \
+  'deps/v8/include/js_protocol.pdl' \
+  'deps/v8/third_party/inspector_protocol/pdl.py' 'deps/v8/third_party/inspector_protocol/convert_protocol_to_json.py'
 src="$(dirname "$(find "$tmp/x" -path '*/deps/v8/include/v8-inspector.h' | head -n1)")"
+converter="$src/../third_party/inspector_protocol"
 have="$(v8_version "$src/v8-version.h")"
 if [ "$have" != "$want" ]; then
   echo "inspector headers: nodejs $got carries V8 $have but the installed headers are V8 $want; refusing to mix them" >&2
   exit 1
 fi
-mkdir -p "$out"
-cp "$src/v8-inspector.h" "$src/v8-inspector-protocol.h" "$src/v8-version.h" "$out/"
-echo "inspector headers: V8 $have from nodejs $got source"
+for f in "$src/js_protocol.pdl" "$converter/pdl.py" "$converter/convert_protocol_to_json.py"; do
+  if [ ! -f "$f" ]; then
+    echo "inspector protocol: nodejs $got has no $(basename "$f")" >&2
+    exit 1
+  fi
+done
+mkdir -p "$out" "$protocol"
+# Headers already in place are left untouched: a newer time stamp would
+# rebuild everything that includes them.
+for f in v8-inspector.h v8-inspector-protocol.h v8-version.h; do
+  cmp -s "$src/$f" "$out/$f" || cp "$src/$f" "$out/"
+done
+# The version file last: it is what marks the folder complete.
+cp "$src/js_protocol.pdl" "$converter/pdl.py" "$converter/convert_protocol_to_json.py" "$protocol/"
+cp "$src/v8-version.h" "$protocol/"
+echo "inspector headers and protocol: V8 $have from nodejs $got source"

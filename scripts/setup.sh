@@ -16,6 +16,7 @@ packages=(
   libsqlite3-0 sqlite3 libpugixml-dev nlohmann-json3-dev libcli11-dev
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev openjdk-17-jdk-headless
+  xz-utils
 )
 
 missing=()

@@ -27,9 +27,12 @@ void ReadFile(const v8::FunctionCallbackInfo<v8::Value>& info) {
   try {
     const std::string path = state.Utf8(info[0]);
     std::string debugpath = path;
-    auto text = state.loader()->ReadFile(path, debugpath);
+    ModuleSource source;
+    auto text = state.loader()->ReadModule(path, debugpath, source);
     if (!text) return;
-    v8::Local<v8::Value> pair[] = {state.Str(*text), state.Str(debugpath.empty() ? path : debugpath)};
+    if (debugpath.empty()) debugpath = path;
+    state.scriptUrls().Note(debugpath, source);
+    v8::Local<v8::Value> pair[] = {state.Str(*text), state.Str(debugpath)};
     info.GetReturnValue().Set(v8::Array::New(state.isolate(), pair, 2));
   } catch (const std::exception& e) {
     state.ThrowError(e.what());
@@ -95,12 +98,15 @@ void EnvState::Bootstrap() {
   for (const char* path : kBootstrapModules) {
     if (!loader_->FileExists(path)) throw std::runtime_error(std::string("script bootstrap module not found: ") + path);
     std::string debugpath = path;
-    auto text = loader_->ReadFile(path, debugpath);
+    ModuleSource source;
+    auto text = loader_->ReadModule(path, debugpath, source);
     if (!text) throw std::runtime_error(std::string("script bootstrap module could not be read: ") + path);
+    if (debugpath.empty()) debugpath = path;
+    scriptUrls_.Note(debugpath, source);
     v8::TryCatch caught(isolate_);
     v8::Local<v8::Function> body;
     v8::Local<v8::Value> argv[] = {native, ctx->Global()};
-    if (!CompileBody(*this, *text, debugpath.empty() ? path : debugpath, {"native", "global"}).ToLocal(&body) ||
+    if (!CompileBody(*this, *text, debugpath, {"native", "global"}).ToLocal(&body) ||
         body->Call(ctx, v8::Undefined(isolate_), 2, argv).IsEmpty()) {
       throw MakeError(caught);
     }

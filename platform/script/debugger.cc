@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 #include <v8-inspector.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -144,6 +145,14 @@ class Debugger::Client final : public v8_inspector::V8InspectorClient {
 
   v8::Local<v8::Context> ensureDefaultContextInGroup(int) override { return owner_.context_.Get(owner_.isolate_); }
 
+  // Scripts, stack frames and breakpoints by URL all go by this name.
+  std::unique_ptr<v8_inspector::StringBuffer> resourceNameToUrl(const StringView& resourceName) override {
+    const auto url = owner_.urls_.UrlOf(ToUtf8(resourceName));
+    if (!url) return nullptr;
+    const std::u16string text = ToUtf16(*url);
+    return v8_inspector::StringBuffer::create(View(text));
+  }
+
   double currentTimeMS() override {
     using namespace std::chrono;
     return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
@@ -183,8 +192,8 @@ class Debugger::Channel final : public v8_inspector::V8Inspector::Channel {
 std::shared_ptr<DebuggerInbox> Debugger::NewInbox() { return std::make_shared<DebuggerInbox>(); }
 
 Debugger::Debugger(v8::Isolate* isolate, v8::Local<v8::Context> context, std::uint16_t port, const std::string& title,
-                   LogSink log, std::shared_ptr<DebuggerInbox> inbox)
-    : isolate_(isolate), log_(std::move(log)), inbox_(std::move(inbox)), context_(isolate, context) {
+                   LogSink log, std::shared_ptr<DebuggerInbox> inbox, const ScriptUrls& urls)
+    : isolate_(isolate), log_(std::move(log)), urls_(urls), inbox_(std::move(inbox)), context_(isolate, context) {
   client_ = std::make_unique<Client>(*this);
   inspector_ = v8_inspector::V8Inspector::create(isolate_, client_.get());
   const std::u16string name = ToUtf16(title);
@@ -200,6 +209,9 @@ Debugger::Debugger(v8::Isolate* isolate, v8::Local<v8::Context> context, std::ui
   };
   callbacks.disconnected = [weak](int id) {
     if (auto in = weak.lock()) in->Push({DebuggerInbox::Event::kDisconnected, id, {}});
+  };
+  callbacks.warning = [log = log_](const std::string& message) {
+    if (log) log(LogLevel::Warning, message);
   };
   inbox_->Attach(this, isolate_);
   try {
@@ -281,19 +293,33 @@ void Debugger::RunPauseLoop() {
   paused_ = false;
 }
 
-void Debugger::WaitForClient() {
+bool Debugger::WaitForClient(std::optional<std::chrono::steady_clock::time_point> until) {
+  using Clock = std::chrono::steady_clock;
   waiting_ = true;
   bool attached = false;
+  bool expired = false;
   if (log_) log_(LogLevel::Info, "waiting for a script debugger to attach on " + server_->WebSocketUrl());
   v8::HandleScope handles(isolate_);
   dispatching_ = true;
   while (waiting_) {
-    if (!HandleOne()) inbox_->WaitFor(std::chrono::milliseconds(50));
+    const auto now = Clock::now();
+    if (until && now >= *until) {
+      expired = true;
+      break;
+    }
+    auto slice = std::chrono::milliseconds(50);
+    if (until) slice = std::min(slice, std::chrono::ceil<std::chrono::milliseconds>(*until - now));
+    if (!HandleOne()) inbox_->WaitFor(slice);
     if (!sessions_.empty()) attached = true;
     if (attached && sessions_.empty()) break;
   }
   dispatching_ = false;
   waiting_ = false;
+  if (expired && log_) {
+    log_(LogLevel::Warning, attached ? "script debugger: the debugger did not let the scripts run in time; they run on"
+                                     : "script debugger: no debugger attached in time; the scripts run without one");
+  }
+  return !expired;
 }
 
 void Debugger::ReportException(v8::Local<v8::Context> context, const std::string& message) {

@@ -9,6 +9,7 @@
 
 #include <v8.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -16,8 +17,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "platform/script/debugger_urls.h"
 #include "platform/script/log_sink.h"
 
 namespace v8_inspector {
@@ -39,8 +42,9 @@ class Debugger {
 
   // Opens the server on `port` and registers `context`; throws
   // std::runtime_error when the port cannot be opened.
+  // `urls` names the scripts for clients; it outlives the debugger.
   Debugger(v8::Isolate* isolate, v8::Local<v8::Context> context, std::uint16_t port, const std::string& title,
-           LogSink log, std::shared_ptr<DebuggerInbox> inbox);
+           LogSink log, std::shared_ptr<DebuggerInbox> inbox, const ScriptUrls& urls);
   // Closes the server and its sessions first, then leaves V8.
   ~Debugger();
   Debugger(const Debugger&) = delete;
@@ -52,8 +56,9 @@ class Debugger {
   // its isolate and a handle scope.
   void Pump();
   // Holds the thread until a client asks the scripts to run
-  // (Runtime.runIfWaitingForDebugger) or every client has gone after one came.
-  void WaitForClient();
+  // (Runtime.runIfWaitingForDebugger) or every client has gone after one came
+  // (true), or until `until` has passed (false, logged).
+  bool WaitForClient(std::optional<std::chrono::steady_clock::time_point> until);
   // Shows a script error that reached the host in the debugger's console.
   void ReportException(v8::Local<v8::Context> context, const std::string& message);
 
@@ -73,6 +78,7 @@ class Debugger {
 
   v8::Isolate* isolate_;
   LogSink log_;
+  const ScriptUrls& urls_;
   std::shared_ptr<DebuggerInbox> inbox_;
   std::unique_ptr<Client> client_;
   std::unique_ptr<v8_inspector::V8Inspector> inspector_;

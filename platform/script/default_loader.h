@@ -11,6 +11,11 @@ class DefaultLoader : public ILoader {
   bool FileExists(const std::string& filepath) override;
   // `debugpath` is the path as asked.
   std::optional<std::string> ReadFile(const std::string& filepath, std::string& debugpath) override;
+  std::optional<std::string> ReadModule(const std::string& filepath, std::string& debugpath,
+                                        ModuleSource& source) override {
+    source = {ModuleSource::Kind::kBuiltin, {}};
+    return ReadFile(filepath, debugpath);
+  }
 };
 
 }  // namespace script

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/script/devtools_protocol.h"
+
 namespace script {
 namespace {
 
@@ -28,6 +30,7 @@ using error_code = boost::system::error_code;
 
 constexpr std::size_t kMaxRequestBytes = 16 * 1024;
 constexpr std::size_t kMaxMessageBytes = 64 * 1024 * 1024;
+constexpr std::chrono::milliseconds kAcceptRetry{100};
 
 std::string NewTargetId() {
   std::random_device seed;
@@ -77,6 +80,7 @@ class DevToolsServer::Impl : public std::enable_shared_from_this<Impl> {
       stopping_ = true;
       error_code ignored;
       acceptor_.close(ignored);
+      acceptRetry_.cancel();
       for (auto& [id, session] : sessions_) CloseSession(*session);
       // A client that never answers the close frame is not waited for.
       stopTimer_.expires_after(std::chrono::seconds(1));
@@ -118,9 +122,31 @@ class DevToolsServer::Impl : public std::enable_shared_from_this<Impl> {
   void Accept() {
     acceptor_.async_accept([this](error_code ec, tcp::socket socket) {
       if (stopping_) return;
-      if (!ec) ReadRequest(std::make_shared<Request>(std::move(socket)));
-      Accept();
+      if (!ec || ec == asio::error::connection_aborted || ec == asio::error::interrupted) {
+        if (!ec) ReadRequest(std::make_shared<Request>(std::move(socket)));
+        if (!ec && acceptFailing_) {
+          acceptFailing_ = false;
+          Warn("script debugger: accepting connections again");
+        }
+        Accept();
+        return;
+      }
+      // Out of descriptors (or memory): the connection stays queued, so an
+      // accept at once fails at once. Try again later, and say so once.
+      if (!acceptFailing_) {
+        acceptFailing_ = true;
+        Warn("script debugger: cannot accept a connection (" + ec.message() + "); retrying every " +
+             std::to_string(kAcceptRetry.count()) + " ms");
+      }
+      acceptRetry_.expires_after(kAcceptRetry);
+      acceptRetry_.async_wait([this](error_code waited) {
+        if (!waited && !stopping_) Accept();
+      });
     });
+  }
+
+  void Warn(const std::string& message) {
+    if (callbacks_.warning) callbacks_.warning(message);
   }
 
   void ReadRequest(std::shared_ptr<Request> request) {
@@ -169,6 +195,8 @@ class DevToolsServer::Impl : public std::enable_shared_from_this<Impl> {
     } else if (target == "/json/version") {
       const nlohmann::json version = {{"Browser", "game-client-host"}, {"Protocol-Version", "1.3"}};
       Respond(request, http::status::ok, "application/json; charset=UTF-8", version.dump(2));
+    } else if (target == "/json/protocol") {
+      Respond(request, http::status::ok, "application/json; charset=UTF-8", std::string(kDevToolsProtocol));
     } else {
       Respond(request, http::status::not_found, "text/plain", "Not found\n");
     }
@@ -252,12 +280,14 @@ class DevToolsServer::Impl : public std::enable_shared_from_this<Impl> {
   asio::io_context io_;
   tcp::acceptor acceptor_;
   asio::steady_timer stopTimer_{io_};
+  asio::steady_timer acceptRetry_{io_};
   std::thread thread_;
   std::uint16_t port_ = 0;
   std::map<int, std::shared_ptr<Session>> sessions_;
   int nextId_ = 1;
   int pending_ = 0;
   bool stopping_ = false;
+  bool acceptFailing_ = false;
 };
 
 DevToolsServer::DevToolsServer(std::uint16_t port, std::string title, Callbacks callbacks)

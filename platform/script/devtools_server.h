@@ -1,6 +1,6 @@
 #pragma once
 // The DevTools protocol's transport for one script environment: HTTP
-// discovery (/json, /json/list, /json/version) and one WebSocket endpoint,
+// discovery (/json, /json/list, /json/version, /json/protocol) and one WebSocket endpoint,
 // served on 127.0.0.1 only, on a thread of its own.
 //
 // The server knows nothing of V8: it hands each session's text messages to
@@ -19,6 +19,8 @@ class DevToolsServer {
     std::function<void(int session)> connected;
     std::function<void(int session, std::string message)> received;
     std::function<void(int session)> disconnected;
+    // Trouble of the server itself (connections it cannot accept).
+    std::function<void(const std::string& message)> warning;
   };
 
   // Listens on 127.0.0.1:`port` (0: a free port). Throws std::runtime_error

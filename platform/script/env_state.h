@@ -24,6 +24,7 @@
 
 #include "platform/script/array_buffer.h"
 #include "platform/script/class_registry.h"
+#include "platform/script/debugger_urls.h"
 #include "platform/script/env_link.h"
 #include "platform/script/env_options.h"
 #include "platform/script/error_translators.h"
@@ -63,6 +64,8 @@ class EnvState {
   [[nodiscard]] const std::shared_ptr<detail::EnvLink>& link() const { return link_; }
   [[nodiscard]] const std::shared_ptr<ILoader>& loader() const { return loader_; }
   void Log(LogLevel level, std::string_view message) const { link_->Log(level, message); }
+  // What a debugger calls the environment's modules, noted as they are read.
+  [[nodiscard]] ScriptUrls& scriptUrls() { return scriptUrls_; }
 
   // ---- host objects
   // The holder behind a wrapper of this environment, or null.
@@ -220,6 +223,7 @@ class EnvState {
   v8::Global<v8::Context> context_;
   v8::Global<v8::Private> callableKey_;
 
+  ScriptUrls scriptUrls_;
   detail::TemplateCache templates_;
   detail::WrapperTable wrappers_;
   std::vector<detail::ErrorTranslator> translators_;

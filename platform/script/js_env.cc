@@ -13,6 +13,8 @@ JsEnv::JsEnv(std::shared_ptr<ILoader> loader, std::int32_t debugPort, EnvOptions
   if (!loader_) throw std::invalid_argument("a script environment needs a loader");
   const std::string name = options.name;
   const bool wait = options.waitForDebugger;
+  const auto waitUntil = options.debuggerWaitUntil;
+  auto waitExpired = std::move(options.debuggerWaitExpired);
   state_ = std::make_unique<EnvState>(*this, loader_, std::move(options));
   {
     std::lock_guard lock(terminableMu_);
@@ -21,7 +23,10 @@ JsEnv::JsEnv(std::shared_ptr<ILoader> loader, std::int32_t debugPort, EnvOptions
   try {
     if (debugPort != -1) OpenDebugger(debugPort, name, wait);
     InScope([](EnvState& st) { st.Bootstrap(); });
-    if (debugger_ && wait) InScope([this](EnvState&) { debugger_->WaitForClient(); });
+    if (debugger_ && wait && !InScope([&](EnvState&) { return debugger_->WaitForClient(waitUntil); }) &&
+        waitExpired) {
+      waitExpired();
+    }
   } catch (...) {
     CloseDebugger();
     DisposeState();
@@ -40,7 +45,8 @@ void JsEnv::OpenDebugger(std::int32_t port, const std::string& title, bool wait)
       EnvState* logTo = &st;
       debugger_ = std::make_unique<Debugger>(
           st.isolate(), st.context(), static_cast<std::uint16_t>(port), title,
-          [logTo](LogLevel level, std::string_view message) { logTo->Log(level, message); }, debuggerInbox_);
+          [logTo](LogLevel level, std::string_view message) { logTo->Log(level, message); }, debuggerInbox_,
+          st.scriptUrls());
     });
   } catch (const std::exception& e) {
     state_->Log(LogLevel::Warning, std::string("script debugger not opened: ") + e.what() +

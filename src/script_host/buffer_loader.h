@@ -20,6 +20,11 @@ class BufferLoader : public script::ILoader, public script::IDisposable {
 
   bool FileExists(const std::string& filepath) override;
   std::optional<std::string> ReadFile(const std::string& filepath, std::string& debugpath) override;
+  std::optional<std::string> ReadModule(const std::string& filepath, std::string& debugpath,
+                                        script::ModuleSource& source) override {
+    source = {script::ModuleSource::Kind::kMemory, {}};
+    return ReadFile(filepath, debugpath);
+  }
   // Forgets every script; rootPath stays and the loader stays usable.
   void Dispose() override;
 

@@ -56,4 +56,16 @@ std::optional<std::string> FileLoader::ReadFile(const std::string& filepath, std
   return Decode(bytes);
 }
 
+std::optional<std::string> FileLoader::ReadModule(const std::string& filepath, std::string& debugpath,
+                                                  script::ModuleSource& source) {
+  std::optional<std::string> text = ReadFile(filepath, debugpath);
+  source = {};
+  if (!text) return text;
+  std::error_code ec;
+  std::filesystem::path file = std::filesystem::canonical(filepath, ec);
+  if (ec) file = std::filesystem::absolute(filepath, ec).lexically_normal();
+  source = {script::ModuleSource::Kind::kFile, file.string()};
+  return text;
+}
+
 }  // namespace js_manager_nested

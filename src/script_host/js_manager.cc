@@ -38,6 +38,8 @@ void JsManager::Awake() {
   options.name = "main";
   debugPort_ = debugOptions_.port;
   options.waitForDebugger = debugOptions_.wait;
+  options.debuggerWaitUntil = debugOptions_.waitUntil;
+  options.debuggerWaitExpired = debugOptions_.onWaitExpired;
   env_ = std::make_shared<script::JsEnv>(loader_, debugPort_, std::move(options));
   AutoUsing(*env_);
 }

@@ -5,8 +5,11 @@
 // each frame it ticks the environment; destroying it runs the scripts' quit
 // hook and disposes the environment and then the chain.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/script/js_env.h"
 #include "platform/script/loader.h"
@@ -31,6 +34,9 @@ struct JsManagerLoaders {
 struct JsManagerDebugOptions {
   std::int32_t port = HOST_DEBUG_PORT;
   bool wait = false;  // creation waits for a debugger to attach
+  // When that wait gives up (the run's limit), and what it tells then.
+  std::optional<std::chrono::steady_clock::time_point> waitUntil{};
+  std::function<void()> onWaitExpired{};
 };
 
 class JsManager : public SingletonMono<JsManager>, public JsManagerLoaders {

@@ -39,13 +39,20 @@ bool PackageLoader::FileExists(const std::string& filepath) {
 }
 
 std::optional<std::string> PackageLoader::ReadFile(const std::string& filepath, std::string& debugpath) {
+  script::ModuleSource ignored;
+  return ReadModule(filepath, debugpath, ignored);
+}
+
+std::optional<std::string> PackageLoader::ReadModule(const std::string& filepath, std::string& debugpath,
+                                                     script::ModuleSource& source) {
   const std::string lowered = ToLowerLocale(filepath);
   const std::vector<Package> snapshot = packages_;
   for (const Package& p : snapshot) {
-    std::optional<std::string> text = p.loader->ReadFile(lowered, debugpath);
+    std::optional<std::string> text = p.loader->ReadModule(lowered, debugpath, source);
     if (text && !text->empty()) return text;
   }
   debugpath = lowered;
+  source = {};
   return std::nullopt;
 }
 

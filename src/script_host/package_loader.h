@@ -47,6 +47,9 @@ class PackageLoader : public script::ILoader, public script::IDisposable {
 
   bool FileExists(const std::string& filepath) override;
   std::optional<std::string> ReadFile(const std::string& filepath, std::string& debugpath) override;
+  // The source as the loader that answered tells it.
+  std::optional<std::string> ReadModule(const std::string& filepath, std::string& debugpath,
+                                        script::ModuleSource& source) override;
   // Disposes every entry in chain order, then empties the chain (which stays usable).
   void Dispose() override;
 

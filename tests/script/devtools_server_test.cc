@@ -1,0 +1,137 @@
+// The debugger's HTTP and WebSocket server when the process runs out of file
+// descriptors: it neither spins nor gives up, and says so once per episode.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/script/devtools_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+double CpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A connected client socket (the server's backlog takes it), or -1.
+int Connect(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(port);
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  timeval limit{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  return fd;
+}
+
+// The status line the server answers a discovery request on `fd` with.
+std::string StatusLine(int fd) {
+  const std::string request = "GET /json/version HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  if (::write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) return "write failed";
+  std::string answer;
+  char chunk[512];
+  while (answer.find("\r\n") == std::string::npos) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    answer.append(chunk, static_cast<std::size_t>(n));
+  }
+  return answer.substr(0, answer.find("\r\n"));
+}
+
+class Warnings {
+ public:
+  void Add(const std::string& message) {
+    std::lock_guard lock(mu_);
+    messages_.push_back(message);
+  }
+  std::vector<std::string> All() {
+    std::lock_guard lock(mu_);
+    return messages_;
+  }
+
+ private:
+  std::mutex mu_;
+  std::vector<std::string> messages_;
+};
+
+// Lowers the soft descriptor limit for the test's life.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(rlim_t room) {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lowered = saved_;
+    const auto open = static_cast<rlim_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                        std::filesystem::directory_iterator{}));
+    lowered.rlim_cur = std::min(saved_.rlim_max, open + room);
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST(DevToolsServerOutOfDescriptors, BacksOffSaysSoOncePerEpisodeAndRecovers) {
+  Warnings warnings;
+  script::DevToolsServer::Callbacks callbacks;
+  callbacks.warning = [&](const std::string& message) { warnings.Add(message); };
+  script::DevToolsServer server(0, "fd test", callbacks);
+  const DescriptorLimit limit(64);
+
+  std::vector<int> clients;
+  for (int episode = 1; episode <= 2; ++episode) {
+    // Every descriptor taken but one, which a client takes: the server's
+    // accept has none left for the connection that waits in its backlog.
+    std::vector<int> filler;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) filler.push_back(fd);
+    ASSERT_EQ(errno, EMFILE);
+    ASSERT_FALSE(filler.empty());
+    ::close(filler.back());
+    filler.pop_back();
+    const int client = Connect(server.port());
+    ASSERT_GE(client, 0) << episode;
+    clients.push_back(client);
+
+    std::this_thread::sleep_for(200ms);
+    const double before = CpuSeconds();
+    std::this_thread::sleep_for(1s);
+    // A loop that retries at once burns the whole second.
+    EXPECT_LT(CpuSeconds() - before, 0.25) << episode;
+    auto seen = warnings.All();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(2 * episode - 1)) << episode;
+    EXPECT_NE(seen.back().find("cannot accept a connection"), std::string::npos) << seen.back();
+
+    // Descriptors free again: the waiting connection is served.
+    for (int fd : filler) ::close(fd);
+    EXPECT_EQ(StatusLine(client), "HTTP/1.1 200 OK") << episode;
+    seen = warnings.All();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(2 * episode)) << episode;
+    EXPECT_NE(seen.back().find("accepting connections again"), std::string::npos) << seen.back();
+  }
+  for (int fd : clients) ::close(fd);
+}
+
+}  // namespace
