@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(-1, 65535))
       ->capture_default_str();
   app.add_flag("--debug-wait", debug.wait,
-               "With --debug-port: wait for a debugger to attach and resume before the update script runs");
+               "With --debug-port: wait for a debugger to attach and resume before the update script runs, at most "
+               "until the --seconds/--frames limit (then exit 1)");
   std::string javaClassPath;
   app.add_option("--java-class-path", javaClassPath,
                  "Class path of the embedded Java VM, which holds the store SDK's classes (jars and folders, "
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", HOST_VERSION);
   app.footer(
       "Exit codes: 0 the scripts quit or a limit was reached; 1 a failure ended the run (the boot path's failure, "
-      "a scene that failed to load, a script stopped past the run's limits, a start-up error); 2 a bad command "
-      "line.");
+      "a scene that failed to load, a script stopped past the run's limits, a debug wait that reached them, a "
+      "start-up error); 2 a bad command line.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

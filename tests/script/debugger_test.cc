@@ -4,7 +4,10 @@
 #include <atomic>
 #include <future>
 #include <regex>
+#include <set>
 #include <thread>
+
+#include "platform/script/debugger_urls.h"
 
 #include "tests/script/devtools_client.h"
 #include "tests/script/test_support.h"
@@ -61,6 +64,13 @@ TEST_F(DebuggerTest, DiscoveryListsTheEnvironmentForLocalClientsOnly) {
   const auto [status, body] = HttpGet(port, "/json/version");
   EXPECT_EQ(status, 200);
   EXPECT_EQ(json::parse(body)["Protocol-Version"], "1.3");
+  // The protocol descriptor, as clients that build their commands from it ask.
+  const auto [protocolStatus, protocol] = HttpGet(port, "/json/protocol");
+  ASSERT_EQ(protocolStatus, 200);
+  const json descriptor = json::parse(protocol);
+  std::set<std::string> domains;
+  for (const auto& d : descriptor["domains"]) domains.insert(d["domain"].get<std::string>());
+  for (const char* name : {"Runtime", "Debugger", "Profiler"}) EXPECT_TRUE(domains.count(name)) << name;
   EXPECT_EQ(HttpGet(port, "/nothing").first, 404);
   // A page that rebound its own name to this machine is refused.
   EXPECT_EQ(HttpGet(port, "/json/list", "attacker.example").first, 403);
@@ -161,6 +171,44 @@ TEST_F(DebuggerTest, DisposalWithASessionAttachedClosesIt) {
   env->Dispose();
   EXPECT_TRUE(client.WaitFor([](const json& m) { return m.contains("closed"); }));
   EXPECT_THROW(HttpGet(PortOf(url), "/json"), std::exception);
+}
+
+TEST(ScriptUrls, FilesByTheirEncodedUrlsTheOthersByNamesOfTheirOwn) {
+  using Kind = script::ModuleSource::Kind;
+  const struct {
+    Kind kind;
+    const char* file;
+    const char* debugpath;
+    const char* url;  // "" : the debug path is the URL
+  } cases[] = {
+      {Kind::kFile, "/game/main.js", "main.js", "file:///game/main.js"},
+      {Kind::kFile, "/my game/#1/50%/\xc3\xa9t\xc3\xa9.js", "a.js", "file:///my%20game/%231/50%25/%C3%A9t%C3%A9.js"},
+      {Kind::kMemory, "", "app/update.js", "memory:app/update.js"},
+      {Kind::kBuiltin, "", "bridge/require.js", "builtin:bridge/require.js"},
+      {Kind::kUnnamed, "", "lib/mod.js", ""},
+  };
+  script::ScriptUrls urls;
+  for (const auto& c : cases) {
+    urls.Note(c.debugpath, {c.kind, c.file});
+    EXPECT_EQ(urls.UrlOf(c.debugpath).value_or(""), c.url) << c.debugpath;
+  }
+  // A name whose module now comes from elsewhere takes the new name.
+  urls.Note("main.js", {Kind::kMemory, {}});
+  EXPECT_EQ(urls.UrlOf("main.js").value_or(""), "memory:main.js");
+}
+
+TEST(DebuggerWait, AWaitWithAnEndGivesUpThenAndSaysSo) {
+  Fixture f;
+  script::EnvOptions options{f.clock.fn(), f.log.sink()};
+  options.waitForDebugger = true;
+  options.debuggerWaitUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  int expired = 0;
+  options.debuggerWaitExpired = [&] { ++expired; };
+  auto env = std::make_shared<script::JsEnv>(f.loader, 0, options);
+  EXPECT_EQ(expired, 1);
+  EXPECT_TRUE(f.log.Contains(script::LogLevel::Warning, "no debugger attached in time"));
+  EXPECT_EQ(env->Eval<double>("2 + 3"), 5);
+  env->Dispose();
 }
 
 TEST(DebuggerWait, CreationWaitsUntilAClientLetsTheScriptsRun) {
