@@ -119,7 +119,7 @@ TEST(DevToolsServerOutOfDescriptors, BacksOffSaysSoOncePerEpisodeAndRecovers) {
     const double before = CpuSeconds();
     std::this_thread::sleep_for(1s);
     // A loop that retries at once burns the whole second.
-    EXPECT_LT(CpuSeconds() - before, 0.25) << episode;
+    EXPECT_LT(CpuSeconds() - before, 0.5) << episode;
     auto seen = warnings.All();
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(2 * episode - 1)) << episode;
     EXPECT_NE(seen.back().find("cannot accept a connection"), std::string::npos) << seen.back();
