@@ -44,27 +44,6 @@ bool Stopping() {
   return current && current->Interrupted();
 }
 
-// The entry path as the text of a script string literal: a path never
-// becomes code of the chunk that requires it.
-std::string Quoted(const std::string& text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      out += "\\u00";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 script::LogSink EngineLogSink() {
   return [](script::LogLevel level, std::string_view view) {
     const std::string message(view);
@@ -173,9 +152,11 @@ void JsWorker::ThreadBody(const std::shared_ptr<WorkerThread>& thread, const std
     env->UsingCallback<std::shared_ptr<Package>(std::string, std::shared_ptr<Package>)>();
     JsManager::AutoUsing(*env);
     env->UsingCallback<void(std::shared_ptr<JsWorker>)>();  // the globalWorker chunk's shape
+    env->UsingCallback<void(std::string)>();                 // the entry chunk's shape
     env->Eval(JS_WORKER, "chunk");
     env->Eval<std::function<void(std::shared_ptr<JsWorker>)>>(kGlobalWorkerChunk, "chunk")(SharedAs<JsWorker>());
-    env->Eval("require(" + Quoted(filepath) + ")", "chunk");
+    // The path is an argument, never part of the chunk's text.
+    env->Eval<std::function<void(std::string)>>(kRequireChunk, "chunk")(filepath);
     while (running_.load() && JsEnv() == env && IsAlive()) {
       env->Tick();
       ProcessChild();
@@ -196,16 +177,24 @@ void JsWorker::EndingSteps(WorkerThread& thread, const std::shared_ptr<script::J
     if (env_ == env) std::swap(gone, env_);
   }
   if (!env) return;
+  // What fails once the ending steps were stopped is that stop, said once below.
+  const auto failed = [&thread](const std::exception& error) {
+    if (!thread.EndingStopped()) LogFailure(error);
+  };
   try {
     thread.BeginEnding();
     try {
       JsEnvExtends::GlobalListenerQuit(*env);
     } catch (const std::exception& error) {
-      LogFailure(error);  // the tick and the disposal still follow
+      failed(error);  // the tick and the disposal still follow
     }
-    env->Tick();
+    if (!thread.EndingStopped()) env->Tick();
   } catch (const std::exception& error) {
-    LogFailure(error);
+    failed(error);
+  }
+  if (thread.EndingStopped()) {
+    engine::Debug::LogError("JsWorker: the quit hook and the last tick ran past " +
+                            std::to_string(kEndingGrace.count()) + " ms of Dispose and were stopped");
   }
   try {
     env->Dispose();
@@ -234,7 +223,12 @@ void JsWorker::Dispose() {
     return;
   }
   thread->Interrupt(true);
-  thread->Join();
+  // The ending steps run scripts again (the quit hook, one tick); one that
+  // never returns is stopped after the grace time, so Dispose always returns.
+  if (!thread->JoinFor(kEndingGrace)) {
+    thread->StopEnding();
+    thread->Join();
+  }
   std::lock_guard lock(refs_);
   if (thread_ == thread) thread_.reset();
 }

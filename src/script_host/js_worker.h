@@ -59,9 +59,14 @@ class JsWorker : public engine::Component, public JsWorkerNested {
   static constexpr std::chrono::milliseconds kLockTimeout{lockTimeout};
   // The sleep of a loop pass and of every poll.
   static constexpr std::chrono::milliseconds kPoll{20};
+  // How long Dispose lets the ending steps (quit hook, last tick) run before
+  // it stops their scripts too.
+  static constexpr std::chrono::milliseconds kEndingGrace{500};
   // Makes the script global `globalWorker` a script-side JsWorker over this one.
   static constexpr const char* kGlobalWorkerChunk =
       "(function (_w){ (this ?? globalThis)['globalWorker'] = new JsWorker(_w); })";
+  // Requires the entry module, whose path it is called with.
+  static constexpr const char* kRequireChunk = "(function (path) { require(path); })";
 
   using MessageHandler = std::function<std::shared_ptr<Package>(std::string, std::shared_ptr<Package>)>;
 
@@ -78,7 +83,8 @@ class JsWorker : public engine::Component, public JsWorkerNested {
   void Startup(const std::optional<std::string>& filepath);
   // Stops the worker: clears running, drops the handlers, interrupts the
   // thread (and stops its script) and, unless called on that very thread,
-  // waits until it has run its ending steps. Harmless when repeated.
+  // waits until it has run its ending steps, whose scripts are stopped in
+  // turn after kEndingGrace. Harmless when repeated.
   void Dispose();
 
   // Queue a message for mainOnMessage / childOnMessage (any thread).

@@ -30,6 +30,7 @@ void WorkerThread::Run(const std::function<void()>& body) {
     finished_ = true;
     script = std::move(script_);
   }
+  wake_.notify_all();
 }
 
 void WorkerThread::Interrupt(bool stopScript) {
@@ -56,6 +57,29 @@ void WorkerThread::Join() {
   if (thread_.joinable()) thread_.join();
 }
 
+bool WorkerThread::JoinFor(std::chrono::milliseconds timeout) {
+  if (IsCurrent()) return false;
+  {
+    std::unique_lock lock(mu_);
+    if (!wake_.wait_for(lock, timeout, [this] { return !started_ || finished_; })) return false;
+  }
+  Join();
+  return true;
+}
+
+void WorkerThread::StopEnding() {
+  std::lock_guard lock(mu_);
+  interrupted_ = true;
+  endingStopped_ = true;
+  if (script_) script_->TerminateExecution();
+  wake_.notify_all();
+}
+
+bool WorkerThread::EndingStopped() const {
+  std::lock_guard lock(mu_);
+  return endingStopped_;
+}
+
 void WorkerThread::AttachScript(std::shared_ptr<script::JsEnv> env) {
   std::lock_guard lock(mu_);
   script_ = std::move(env);
@@ -65,8 +89,9 @@ void WorkerThread::AttachScript(std::shared_ptr<script::JsEnv> env) {
 void WorkerThread::BeginEnding() {
   std::lock_guard lock(mu_);
   ending_ = true;
-  // Under the lock: no Interrupt can terminate the scripts after this.
-  if (script_) script_->CancelTermination();
+  // Under the lock: no Interrupt can terminate the scripts after this, and a
+  // StopEnding that came first stays in force.
+  if (script_ && !endingStopped_) script_->CancelTermination();
 }
 
 WorkerThread* WorkerThread::Current() { return tCurrent; }

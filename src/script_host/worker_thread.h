@@ -43,12 +43,20 @@ class WorkerThread : public std::enable_shared_from_this<WorkerThread> {
   [[nodiscard]] bool IsCurrent() const;
   // Waits until the thread has ended; not on the thread itself.
   void Join();
+  // The same within `timeout`: whether the thread has ended.
+  bool JoinFor(std::chrono::milliseconds timeout);
+  // Any thread, once the ending steps have had their grace time: terminates
+  // the attached script even in its ending steps (a quit hook that loops),
+  // and for the rest of them.
+  void StopEnding();
+  // Whether StopEnding came.
+  [[nodiscard]] bool EndingStopped() const;
 
   // On the thread: the environment an Interrupt(true) terminates; an
   // interruption that came first terminates it at once.
   void AttachScript(std::shared_ptr<script::JsEnv> env);
-  // On the thread, before its ending steps: scripts run again, and later
-  // interruptions leave them running.
+  // On the thread, before its ending steps: scripts run again (unless
+  // StopEnding came first), and later interruptions leave them running.
   void BeginEnding();
 
   // The worker thread the caller runs on, or null.
@@ -69,5 +77,6 @@ class WorkerThread : public std::enable_shared_from_this<WorkerThread> {
   bool started_ = false;
   bool finished_ = false;
   bool ending_ = false;
+  bool endingStopped_ = false;
   std::shared_ptr<script::JsEnv> script_;
 };

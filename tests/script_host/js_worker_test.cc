@@ -264,6 +264,57 @@ TEST_F(JsWorkerTest, AFailingQuitHookIsLoggedAndTheEnvironmentStillEnds) {
   EXPECT_TRUE(Logged("ScriptError"));  // the full description: kind, message, stack
 }
 
+// Ending steps that never return on their own: Dispose stops them after its
+// grace time, says so once, and the environment still ends.
+TEST_F(JsWorkerTest, EndingStepsThatNeverReturnAreStoppedWithinTwoSeconds) {
+  const struct {
+    const char* what;
+    const char* entry;
+  } cases[] = {
+      {"a quit hook that loops", "globalThis.globalListener = {quit: {invoke() { for (;;) {} }}};"},
+      {"a quit hook that loops in a finally",
+       "globalThis.globalListener = {quit: {invoke() { try { for (;;) {} } finally { for (;;) {} } }}};"},
+      {"a last tick that loops",
+       "globalThis.globalListener = {quit: {invoke() { setTimeout(() => { for (;;) {} }, 0); }}};"},
+      {"a loop that also spins its hook",
+       "globalThis.globalListener = {quit: {invoke() { for (;;) {} }}};"
+       "setTimeout(() => { for (;;) {} }, 50);"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto loader = std::make_shared<CountingLoader>();
+    loader->Add("worker/entry.js", std::string(c.entry) + "globalWorker.post('started', null);");
+    auto w = Make(loader, "worker/entry");
+    Collect(*w);
+    ASSERT_TRUE(StepUntil([&] { return Received("started"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the worker is in its loop by now
+    std::weak_ptr<script::JsEnv> env = w->JsEnv();
+    const auto t0 = std::chrono::steady_clock::now();
+    w->Dispose();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_TRUE(env.expired());
+    EXPECT_FALSE(w->IsWorkerAlive());
+    ASSERT_TRUE(StepUntil([&] { return Logged("ran past 500 ms of Dispose and were stopped"); }));
+    {
+      std::lock_guard lock(mu_);
+      log_.clear();
+      received_.clear();
+    }
+  }
+}
+
+// The entry path is handed to require as a value: quotes and backslashes in
+// it name a module and never become code.
+TEST_F(JsWorkerTest, TheEntryPathIsAValueNotCode) {
+  const std::string path = "worker/a\"b\\c'); globalthis.injected = 1; ('";
+  auto loader = std::make_shared<CountingLoader>();
+  loader->Add(path + ".js", "globalWorker.post('started', typeof globalThis.injected);");
+  auto w = Make(loader, path);
+  Collect(*w);
+  ASSERT_TRUE(StepUntil([&] { return Received("started"); }));
+  EXPECT_EQ(Value("started").AsString(), "undefined");
+}
+
 TEST_F(JsWorkerTest, ADisposedChainAnswersNotFound) {
   auto chain = std::make_shared<JsManager::PackageLoader>();
   auto loader = std::make_shared<CountingLoader>();

@@ -80,6 +80,25 @@ module.exports = {
     worker.dispose();
   },
 
+  async 'Dispose of a worker whose quit hook loops returns within 2 s and says why'() {
+    const worker = await probe();
+    const log = captureLog();
+    worker.eval(`globalThis.globalListener = {quit: {invoke() { for (;;) {} }}}; globalWorker.post('armed');`);
+    let armed = false;
+    worker.on('armed', () => (armed = true));
+    await until(() => armed, 'the quit hook');
+    const t0 = Date.now();
+    worker.dispose();
+    assert.ok(Date.now() - t0 < 2000, `took ${Date.now() - t0} ms`);
+    assert.equal(worker.isAlive, false);
+    assert.equal(worker.worker.JsEnv, null);
+    await until(() => log.some((l) => /quit hook and the last tick ran past 500 ms/.test(l.condition)), 'the message');
+    log.stop();
+    worker.start('worker/probe');  // the stop does not outlive the environment it ended
+    await until(() => worker.readyCount() === 2, 'the second start');
+    worker.dispose();
+  },
+
   async 'an entry module that throws: logged in full, not alive, refused until Dispose'() {
     const log = captureLog();
     const host = JsWorker.New(JsManager.Instance.Loader, 'worker/throws');
