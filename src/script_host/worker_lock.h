@@ -1,15 +1,21 @@
 #pragma once
 // The reader-writer lock of a worker's request slots. Every acquisition
-// gives up after its timeout with "Timeout expired"; on a worker thread an
-// interruption ends the wait with ThreadInterrupted. The lock is not
-// re-entrant: an attempt by the thread that holds it exclusively fails at
-// once with "Timeout expired" (a handler that, while it is being served,
-// asks for its own channel again), rather than deadlocking.
+// gives up after its timeout with "Timeout expired" and then holds nothing;
+// on a worker thread an interruption ends the wait with ThreadInterrupted.
+// The lock is not re-entrant: an attempt by the thread that holds it
+// exclusively fails at once with "Timeout expired" (a handler that, while it
+// is being served, asks for its own channel again), rather than deadlocking.
+//
+// Built over a mutex and a condition variable rather than the standard timed
+// reader-writer lock: that one's timed waits go through clock-based calls
+// the thread sanitizer does not see, so to it the slots looked unguarded.
+// Here every field a holder touches is ordered by the one mutex, in the
+// sanitizer's view as in fact. Waiting writers go before new readers.
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -38,7 +44,7 @@ class WorkerLock {
     Shared(Shared&& o) noexcept : lock_(o.lock_) { o.lock_ = nullptr; }
     Shared& operator=(Shared&&) = delete;
     ~Shared() {
-      if (lock_) lock_->mu_.unlock_shared();
+      if (lock_) lock_->UnlockShared();
     }
 
    private:
@@ -49,14 +55,19 @@ class WorkerLock {
   [[nodiscard]] Shared LockShared(std::chrono::milliseconds timeout);
   // The lock taken exclusively when it is free at once; else nothing.
   [[nodiscard]] std::optional<Exclusive> TryLockExclusive();
-  void UnlockExclusive();
   // Whether the calling thread holds the lock exclusively.
-  [[nodiscard]] bool HeldHere() const { return owner_.load(std::memory_order_acquire) == std::this_thread::get_id(); }
+  [[nodiscard]] bool HeldHere() const;
 
  private:
-  template <class TryFor>
-  void Wait(std::chrono::milliseconds timeout, TryFor tryFor);
+  template <class Free>
+  void Wait(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout, Free free);
+  void UnlockExclusive();
+  void UnlockShared();
 
-  std::shared_timed_mutex mu_;
-  std::atomic<std::thread::id> owner_{};
+  mutable std::mutex mu_;
+  std::condition_variable changed_;
+  int readers_ = 0;
+  int writersWaiting_ = 0;
+  bool writer_ = false;
+  std::thread::id owner_;
 };

@@ -9,28 +9,15 @@
 #include <fstream>
 #include <string>
 
+#include "tests/app/client_run.h"
 #include "tests/net/test_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ClientRun {
-  int status = -1;
-  std::string output;
-};
-
-ClientRun RunClient(const std::string& args) {
-  ClientRun run;
-  const std::string command = std::string(CLIENT_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> chunk{};
-  while (size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe)) run.output.append(chunk.data(), n);
-  const int raw = ::pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
+using client_test::ClientRun;
+using client_test::RunClient;
 
 int Occurrences(const std::string& text, const std::string& part) {
   int n = 0;
