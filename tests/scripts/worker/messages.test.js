@@ -134,6 +134,42 @@ module.exports = {
     worker.dispose();
   },
 
+  async 'values that cannot cross are refused as they are set, with the message a receiver would meet'() {
+    const go = new Engine.GameObject('kept on main');
+    const cannot = 'a script value cannot be passed to another script environment: ';
+    const engineOnly = 'cannot be put in a JsWorker.Package: engine objects stay on the main thread';
+    const cases = [
+      ['a symbol', () => Symbol('s'), cannot + 'Error: Symbol(s) could not be cloned.'],
+      ['a symbol inside', () => ({s: Symbol('s')}), cannot + 'Error: Symbol(s) could not be cloned.'],
+      ['a WeakMap', () => new WeakMap(), cannot + 'Error: #<WeakMap> could not be cloned.'],
+      ['a Promise', () => [Promise.resolve(1)], cannot + 'Error: #<Promise> could not be cloned.'],
+      ['a throwing getter', () => ({get x() { throw new Error('getter broke'); }}), cannot + 'Error: getter broke'],
+      ['a function', () => () => 1, 'a script function cannot be passed to another script environment'],
+      ['a GameObject', () => go, `a Engine.GameObject ${engineOnly}`],
+      ['a component inside', () => ({t: go.transform}), engineOnly],
+    ];
+    for (const [what, make, message] of cases) {
+      for (const field of ['value', 'info']) {
+        const p = new JsWorker.Package();
+        p[field] = 'before';
+        let error;
+        try {
+          p[field] = make();
+        } catch (e) {
+          error = e;
+        }
+        assert.ok(error && error.message.includes(message), `${what} in ${field}: ${error && error.message}`);
+        assert.equal(p[field], 'before', `${what} in ${field} left the package as it was`);
+      }
+    }
+    // What can cross still does, host objects that are not engine objects included.
+    const p = new JsWorker.Package();
+    p.value = {n: 1, list: [2, 'three'], bytes: new ArrayBuffer(2), inner: new JsWorker.Package()};
+    p.info = 10n;
+    assert.equal(p.value.list[1], 'three');
+    Engine.Object.Destroy(go);
+  },
+
   async 'argument forms and refusals'() {
     assert.throws(() => JsWorker.New(), 'invalid arguments to New');
     assert.throws(() => JsWorker.New(loader(), 'a', 'b'), 'invalid arguments to New');
