@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
@@ -59,9 +60,19 @@ script::LogSink EngineLogSink() {
 
 template <class T>
 void JsWorker::Queue<T>::Push(T item) {
-  std::lock_guard lock(mu);
-  items.push_back(std::move(item));
-  count.store(items.size(), std::memory_order_release);
+  bool warn = false;
+  {
+    std::lock_guard lock(mu);
+    items.push_back(std::move(item));
+    count.store(items.size(), std::memory_order_release);
+    warn = items.size() > kQueueWarning && !std::exchange(warned, true);
+  }
+  // Logged after the queue lock is let go: it is innermost.
+  if (warn) {
+    engine::Debug::LogWarning("JsWorker: more than " + std::to_string(kQueueWarning) + " items wait in " + name +
+                              "; they are delivered " + std::to_string(PROCESS_COUNT) +
+                              " per pass and held in memory until then");
+  }
 }
 
 template <class T>
@@ -73,6 +84,7 @@ std::vector<T> JsWorker::Queue<T>::Take(std::size_t most) {
     items.pop_front();
   }
   count.store(items.size(), std::memory_order_release);
+  if (items.empty()) warned = false;
   return out;
 }
 

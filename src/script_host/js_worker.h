@@ -54,6 +54,9 @@ class JsWorker : public engine::Component, public JsWorkerNested {
   static constexpr const char* JS_WORKER = "require('./common/jsWorker')";
   // Items (messages or chunks) taken per pump call.
   static constexpr std::int32_t PROCESS_COUNT = 5;
+  // The queue length past which a warning is logged (a side posting faster
+  // than the other drains).
+  static constexpr std::size_t kQueueWarning = 10000;
   // The timeout of every lock acquisition of the worker, its channels and its loader.
   static constexpr std::int32_t lockTimeout = 1000;
   static constexpr std::chrono::milliseconds kLockTimeout{lockTimeout};
@@ -140,12 +143,17 @@ class JsWorker : public engine::Component, public JsWorkerNested {
     std::string text;
     std::string name;
   };
-  // A queue with its own lock; the count is read without it.
+  // A queue with its own lock; the count is read without it. Nothing bounds
+  // it (a message is never dropped), so one warning says when it passes
+  // kQueueWarning, once until it has been drained empty again.
   template <class T>
   struct Queue {
+    explicit Queue(const char* name) : name(name) {}
+    const char* name;
     std::mutex mu;
     std::deque<T> items;
     std::atomic<std::size_t> count{0};
+    bool warned = false;
     void Push(T item);
     std::vector<T> Take(std::size_t most);
   };
@@ -166,7 +174,7 @@ class JsWorker : public engine::Component, public JsWorkerNested {
   MessageHandler mainOnMessage_;
   MessageHandler childOnMessage_;
   std::shared_ptr<WorkerThread> thread_;
-  Queue<Event> mainMessages_;
-  Queue<Event> childMessages_;
-  Queue<Chunk> evalMessages_;
+  Queue<Event> mainMessages_{"mainMessages (worker to main)"};
+  Queue<Event> childMessages_{"childMessages (main to worker)"};
+  Queue<Chunk> evalMessages_{"evalMessages (chunks for the worker)"};
 };

@@ -170,6 +170,38 @@ module.exports = {
     Engine.Object.Destroy(go);
   },
 
+  async 'a queue past 10,000 items logs one warning; the flood is delivered in full'() {
+    const log = captureLog();
+    const warnings = (queue) => log.filter((l) => l.condition.includes(`more than 10000 items wait in ${queue}`)).length;
+    // Main to worker, on a worker that is not started: nothing drains it.
+    const host = await made();
+    const data = new JsWorker.Package();
+    for (let i = 0; i < 10000; ++i) host.CallChild('flood', data);
+    await frame();
+    assert.equal(warnings('childMessages'), 0);
+    host.CallChild('flood', data);
+    for (let i = 0; i < 5000; ++i) host.CallChild('flood', data);
+    await frame();
+    assert.equal(warnings('childMessages'), 1);
+    // Worker to main past the mark: delivered five per frame, in order, none lost.
+    const worker = new JsWorker(JsWorker.New(loader(), 'workers/echo'));
+    let got = 0;
+    let inOrder = true;
+    worker.on('flood', (i) => {
+      inOrder = inOrder && i === got;
+      ++got;
+    });
+    // The worker floods from a blocking call, so the main side drains nothing meanwhile.
+    worker.eval(`globalWorker.on('flood', (n) => { for (let i = 0; i < n; ++i) globalWorker.post('flood', i); return n; })`);
+    assert.equal(await until(() => worker.call('flood', 10050), 'the flood'), 10050);
+    await until(() => warnings('mainMessages'), 'the warning');
+    await until(() => got === 10050, 'every message', 60000);
+    assert.ok(inOrder);
+    assert.equal(warnings('mainMessages'), 1);
+    log.stop();
+    worker.dispose();
+  },
+
   async 'argument forms and refusals'() {
     assert.throws(() => JsWorker.New(), 'invalid arguments to New');
     assert.throws(() => JsWorker.New(loader(), 'a', 'b'), 'invalid arguments to New');
