@@ -19,7 +19,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,6 +30,7 @@
 #include "platform/engine/component.h"
 #include "platform/script/loader.h"
 #include "src/script_host/js_worker_package.h"
+#include "src/script_host/js_worker_queue.h"
 #include "src/script_host/js_worker_sync_loader.h"
 #include "src/script_host/js_worker_sync_process.h"
 #include "src/script_host/js_worker_type.h"
@@ -54,9 +54,6 @@ class JsWorker : public engine::Component, public JsWorkerNested {
   static constexpr const char* JS_WORKER = "require('./common/jsWorker')";
   // Items (messages or chunks) taken per pump call.
   static constexpr std::int32_t PROCESS_COUNT = 5;
-  // The queue length past which a warning is logged (a side posting faster
-  // than the other drains).
-  static constexpr std::size_t kQueueWarning = 10000;
   // The timeout of every lock acquisition of the worker, its channels and its loader.
   static constexpr std::int32_t lockTimeout = 1000;
   static constexpr std::chrono::milliseconds kLockTimeout{lockTimeout};
@@ -143,25 +140,11 @@ class JsWorker : public engine::Component, public JsWorkerNested {
     std::string text;
     std::string name;
   };
-  // A queue with its own lock; the count is read without it. Nothing bounds
-  // it (a message is never dropped), so one warning says when it passes
-  // kQueueWarning, once until it has been drained empty again.
-  template <class T>
-  struct Queue {
-    explicit Queue(const char* name) : name(name) {}
-    const char* name;
-    std::mutex mu;
-    std::deque<T> items;
-    std::atomic<std::size_t> count{0};
-    bool warned = false;
-    void Push(T item);
-    std::vector<T> Take(std::size_t most);
-  };
 
   void Working(const std::optional<std::string>& filepath);
   void ThreadBody(const std::shared_ptr<WorkerThread>& thread, const std::string& filepath);
   void EndingSteps(WorkerThread& thread, const std::shared_ptr<script::JsEnv>& env);
-  void Deliver(Queue<Event>& queue, bool main);
+  void Deliver(JsWorkerQueue<Event>& queue, bool main);
   [[nodiscard]] std::shared_ptr<WorkerThread> thread() const;
 
   std::shared_ptr<SyncLoader> loader_;
@@ -174,7 +157,7 @@ class JsWorker : public engine::Component, public JsWorkerNested {
   MessageHandler mainOnMessage_;
   MessageHandler childOnMessage_;
   std::shared_ptr<WorkerThread> thread_;
-  Queue<Event> mainMessages_{"mainMessages (worker to main)"};
-  Queue<Event> childMessages_{"childMessages (main to worker)"};
-  Queue<Chunk> evalMessages_{"evalMessages (chunks for the worker)"};
+  JsWorkerQueue<Event> mainMessages_{"mainMessages (worker to main)"};
+  JsWorkerQueue<Event> childMessages_{"childMessages (main to worker)"};
+  JsWorkerQueue<Chunk> evalMessages_{"evalMessages (chunks for the worker)"};
 };
