@@ -10,8 +10,11 @@
 // Protocol: every message is a name and a JsWorker.Package whose `value`
 // carries the payload and whose `type` says what kind it is (JsWorker.Type).
 // Values cross as the host passes them: primitives, texts, BigInts and
-// ArrayBuffers as they are, plain objects and arrays as copies; a function
-// cannot cross. `info` and `id` are free for the game (`id` is -1 unless set).
+// ArrayBuffers as they are, plain objects and arrays as copies. What cannot
+// cross (a function, a Symbol, a WeakMap, a Promise, a throwing getter, an
+// engine object such as a GameObject) is refused as it is packed, so post and
+// call throw before anything is sent. `info` and `id` are free for the game
+// (`id` is -1 unless set).
 //
 //   worker.on(name, fn)            fn(value, package) answers queued and blocking
 //                                  messages of that name; what it returns is the
