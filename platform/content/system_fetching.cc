@@ -1,0 +1,127 @@
+#include "platform/content/system_internal.h"
+
+#include <boost/asio/post.hpp>
+
+#include <utility>
+
+#include "platform/content/web_request_queue.h"
+
+namespace content {
+
+// --- Fetching ---------------------------------------------------------------
+
+void System::EnsureBundles(const std::vector<const Bundle*>& bundles, const std::shared_ptr<Operation>& op,
+                           Failable done) {
+  std::vector<const Bundle*> missing;
+  for (const Bundle* b : bundles) {
+    if (!cache_.Contains(*b)) missing.push_back(b);
+  }
+  if (missing.empty()) return done(std::nullopt);
+  struct Progress {
+    std::size_t left;
+    std::size_t total;
+    std::optional<std::string> error;
+    Failable done;
+  };
+  auto progress = std::make_shared<Progress>(Progress{missing.size(), missing.size(), std::nullopt, std::move(done)});
+  for (const Bundle* b : missing) {
+    FetchBundle(*b, [progress, op](std::optional<std::string> error) {
+      if (error && !progress->error) progress->error = std::move(error);
+      --progress->left;
+      op->progress_ = static_cast<float>(progress->total - progress->left) / static_cast<float>(progress->total);
+      if (progress->left == 0) progress->done(progress->error);
+    });
+  }
+}
+
+void System::FetchBundle(const Bundle& bundle, Failable done) {
+  auto& waiters = fetching_[bundle.name];
+  waiters.push_back(std::move(done));
+  if (waiters.size() > 1) return;  // already on its way
+
+  const auto finish = [this, name = bundle.name](std::optional<std::string> error) {
+    auto node = fetching_.extract(name);
+    if (node.empty()) return;
+    for (auto& waiter : node.mapped()) waiter(error);
+  };
+  HttpUrl url;
+  try {
+    (void)cache_.PathOf(bundle.name);
+    url = ParseHttpUrl(ResolveReference(bundle.source, bundle.url, lookup_, true));
+  } catch (const std::exception& e) {
+    return finish(std::string(e.what()));
+  }
+  auto mailbox = mailbox_;
+  const auto post = [mailbox](std::function<void()> fn) {
+    std::lock_guard lock(mailbox->mu);
+    if (!mailbox->closed) mailbox->items.push_back(std::move(fn));
+  };
+  WebRequestQueue::Instance().Enqueue([url, options = fetch_, bundle, cache = cache_, post,
+                                       finish](WebRequestQueue::Finish request_over) {
+    Fetch(url, options, bundle.size, [bundle, cache, post, finish, request_over](FetchResult result) {
+      request_over();
+      if (!result.error.empty()) {
+        return post([finish, error = std::move(result.error)] { finish(error); });
+      }
+      boost::asio::post(FilePool(), [bundle, cache, post, finish, body = std::move(result.body)] {
+        std::optional<std::string> error;
+        try {
+          cache.Store(bundle, body);
+        } catch (const std::exception& e) {
+          error = e.what();
+        }
+        post([finish, error] { finish(error); });
+      });
+    });
+  });
+}
+
+void System::FetchText(const std::string& text, std::size_t max_bytes,
+                       std::function<void(std::optional<std::string>, std::string)> done) {
+  HttpUrl url;
+  try {
+    url = ParseHttpUrl(text);
+  } catch (const std::exception& e) {
+    return done(std::nullopt, e.what());
+  }
+  auto mailbox = mailbox_;
+  auto shared_done = std::make_shared<decltype(done)>(std::move(done));
+  WebRequestQueue::Instance().Enqueue([url, options = fetch_, max_bytes, mailbox,
+                                       shared_done](WebRequestQueue::Finish request_over) {
+    Fetch(url, options, max_bytes, [mailbox, shared_done, request_over](FetchResult result) {
+      request_over();
+      std::lock_guard lock(mailbox->mu);
+      if (mailbox->closed) return;
+      mailbox->items.push_back([shared_done, result = std::move(result)]() mutable {
+        if (result.error.empty()) (*shared_done)(std::move(result.body), {});
+        else (*shared_done)(std::nullopt, std::move(result.error));
+      });
+    });
+  });
+}
+
+void System::ReadData(const Found& found, std::function<void(std::optional<std::string>, std::string)> done) {
+  const Location& location = *found.location;
+  if (location.value) {
+    return done(location.value->is_string() ? location.value->get<std::string>() : location.value->dump(), {});
+  }
+  if (!location.bundle.empty()) {
+    try {
+      return done(cache_.Read(*found.locator->FindBundle(location.bundle)), {});
+    } catch (const std::exception& e) {
+      return done(std::nullopt, e.what());
+    }
+  }
+  std::string id;
+  try {
+    id = ResolveReference(found.locator->Source(), location.id, lookup_, IsHttpUrl(found.locator->Source()));
+  } catch (const std::exception& e) {
+    return done(std::nullopt, e.what());
+  }
+  if (IsHttpUrl(id)) return FetchText(id, kMaxDataBytes, std::move(done));
+  std::string error;
+  auto bytes = ReadFile(id, error);
+  done(std::move(bytes), error);
+}
+
+}  // namespace content
