@@ -4,6 +4,7 @@
 // folder that is then renamed over the final name, so a reader never sees a
 // partial file. Safe from any thread (each call works on its own files).
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,11 @@ namespace content {
 
 // Lowercase hexadecimal SHA-256 of `bytes`.
 [[nodiscard]] std::string Sha256Hex(std::string_view bytes);
+
+// The bytes of the regular file at `path`. Throws ContentError naming the
+// path for anything else (a folder, a device, a pipe), for a file longer
+// than `max_bytes`, and for a failed read.
+[[nodiscard]] std::string ReadRegularFile(const std::filesystem::path& path, std::size_t max_bytes);
 
 class DiskCache {
  public:

@@ -33,10 +33,12 @@ System::~System() {
   for (auto& [key, op] : loads_) DropResult(*op);
 }
 
-void System::Post(std::function<void()> fn) {
-  std::lock_guard lock(mailbox_->mu);
-  if (!mailbox_->closed) mailbox_->items.push_back(std::move(fn));
+void System::PostTo(const std::shared_ptr<Mailbox>& mailbox, std::function<void()> fn) {
+  std::lock_guard lock(mailbox->mu);
+  if (!mailbox->closed) mailbox->items.push_back(std::move(fn));
 }
+
+void System::Post(std::function<void()> fn) { PostTo(mailbox_, std::move(fn)); }
 
 void System::Pump() {
   std::vector<std::function<void()>> items;
@@ -55,10 +57,7 @@ void System::Pump() {
 
 std::shared_ptr<Operation> System::Make(Operation::Shape shape, AssetKind kind, std::string description) {
   auto op = std::make_shared<Operation>(shape, kind, std::move(description));
-  op->post_ = [mailbox = mailbox_](std::function<void()> fn) {
-    std::lock_guard lock(mailbox->mu);
-    if (!mailbox->closed) mailbox->items.push_back(std::move(fn));
-  };
+  op->post_ = [mailbox = mailbox_](std::function<void()> fn) { PostTo(mailbox, std::move(fn)); };
   return op;
 }
 
@@ -116,11 +115,7 @@ std::shared_ptr<Operation> System::LoadCatalog(const std::string& pathOrUrl) {
   if (IsHttpUrl(pathOrUrl)) {
     FetchText(pathOrUrl, kMaxDataBytes, parse);
   } else {
-    Post([pathOrUrl, parse] {
-      std::string error;
-      auto text = ReadFile(pathOrUrl, error);
-      parse(std::move(text), error);
-    });
+    ReadLocal(pathOrUrl, parse);
   }
   return op;
 }

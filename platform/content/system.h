@@ -4,7 +4,8 @@
 // and the release of operation handles. One per engine (an engine service);
 // its calls and its handles' completions are on the main thread, which it
 // pumps once a frame. Fetches run on the I/O threads through the
-// process-wide web-request queue; the cache writes run on a file thread.
+// process-wide web-request queue; cache writes, file reads, hash checks and
+// the decoding of assets run on the file threads, several at once.
 
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,8 @@ class System {
   using Found = LocatedContent;
   using Failable = std::function<void(std::optional<std::string> error)>;
   struct Mailbox;
+  // Any thread: queues `fn` for the next pump; dropped once the system is gone.
+  static void PostTo(const std::shared_ptr<Mailbox>& mailbox, std::function<void()> fn);
 
   std::shared_ptr<Operation> Make(Operation::Shape shape, AssetKind kind, std::string description);
   void WhenReady(std::function<void()> step);
@@ -97,17 +100,25 @@ class System {
                                                         std::optional<AssetKind> kind, std::string& error) const;
   [[nodiscard]] static std::vector<const Bundle*> BundlesOf(const std::vector<Found>& found);
 
+  using ItemDone = std::function<void(std::optional<Item> item, std::string error)>;
+  using BytesDone = std::function<void(std::optional<std::string> bytes, std::string error)>;
+
+  // Fetching: bundles into the cache, data over HTTP, local files on a file
+  // thread; each `done` runs on the main thread.
   void EnsureBundles(const std::vector<const Bundle*>& bundles, const std::shared_ptr<Operation>& op, Failable done);
   void FetchBundle(const Bundle& bundle, Failable done);
-  void ReadData(const Found& found, std::function<void(std::optional<std::string> bytes, std::string error)> done);
-  void FetchText(const std::string& url, std::size_t max_bytes,
-                 std::function<void(std::optional<std::string> bytes, std::string error)> done);
+  void FetchText(const std::string& url, std::size_t max_bytes, BytesDone done);
+  void ReadLocal(const std::string& path, BytesDone done);
+
+  // Decoding: what needs nothing of the main thread is read and decoded on a
+  // file thread; scenes and catalogs are finished on the main thread.
   void LoadItems(AssetKind kind, std::vector<Found> found, std::function<void(std::vector<Item>, std::string)> done);
-  void LoadItem(AssetKind kind, const Found& found, std::function<void(std::optional<Item>, std::string)> done);
-  void Decode(AssetKind wanted, const Found& found, const std::string& bytes,
-              std::function<void(std::optional<Item>, std::string)> done);
-  void ParseAndAddCatalog(const std::string& text, const std::string& source,
-                          std::function<void(std::optional<Item>, std::string)> done);
+  void LoadItem(AssetKind wanted, const Found& found, ItemDone done);
+  void DecodeOnFileThread(AssetKind kind, const Found& found, std::function<std::string()> read, ItemDone done);
+  void Decode(AssetKind kind, const Found& found, std::string bytes, ItemDone done);
+  void DecodeOnMain(AssetKind kind, const Found& found, const std::string& bytes, ItemDone done);
+  void LoadCatalogList(const std::vector<std::string>& refs, const std::string& source, ItemDone done);
+  void ParseAndAddCatalog(const std::string& text, const std::string& source, ItemDone done);
 
   void Succeed(const std::shared_ptr<Operation>& op, std::optional<Item> result, std::vector<Item> results = {});
   void Fail(const std::shared_ptr<Operation>& op, std::string message);

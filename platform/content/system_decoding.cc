@@ -1,5 +1,7 @@
 #include "platform/content/system_internal.h"
 
+#include <boost/asio/post.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -8,13 +10,129 @@
 
 namespace content {
 
-// --- Loading ----------------------------------------------------------------
+namespace {
 
-void System::Decode(AssetKind wanted, const Found& found, const std::string& bytes,
-                    std::function<void(std::optional<Item>, std::string)> done) {
+std::shared_ptr<engine::Object> AsObject(std::shared_ptr<engine::Object> object) { return object; }
+
+bool AllTexts(const nlohmann::json& doc) {
+  return doc.is_array() && std::all_of(doc.begin(), doc.end(), [](const auto& v) { return v.is_string(); });
+}
+
+// The kinds that need nothing of the main thread, decoded on whichever
+// thread read them; nullopt for the kinds the main thread finishes. May
+// take `bytes` over. Throws ContentError for data that does not decode.
+std::optional<Item> DecodeAnywhere(AssetKind kind, const std::string& name, std::string& bytes) {
+  switch (kind) {
+    case AssetKind::TextAsset:
+      return Item(AsObject(std::make_shared<TextAsset>(name, std::move(bytes))));
+    case AssetKind::Texture2D:
+      return Item(AsObject(DecodePng(name, bytes)));
+    case AssetKind::Sprite:
+      return Item(AsObject(std::make_shared<Sprite>(name, DecodePng(name, bytes))));
+    case AssetKind::AudioClip:
+      return Item(AsObject(DecodeWav(name, bytes)));
+    case AssetKind::Material:
+      return Item(AsObject(DecodeMaterial(name, bytes)));
+    case AssetKind::GameObject: {
+      auto scene = ParseJson(name, bytes);
+      if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array() || scene["objects"].empty()) {
+        throw ContentError("template '" + name + "' must be a scene file with at least one object");
+      }
+      return Item(AsObject(std::make_shared<GameObjectTemplate>(name, std::move(scene))));
+    }
+    case AssetKind::ListString:
+    case AssetKind::IListString: {
+      auto doc = ParseJson(name, bytes);
+      if (!AllTexts(doc)) throw ContentError("'" + name + "' must be a JSON array of texts");
+      return Item(doc.get<std::vector<std::string>>());
+    }
+    case AssetKind::Int64: {
+      auto doc = ParseJson(name, bytes);
+      if (doc.is_number_integer() && !(doc.is_number_unsigned() && doc.get<std::uint64_t>() > INT64_MAX)) {
+        return Item(doc.get<std::int64_t>());
+      }
+      throw ContentError("'" + name + "' must be a 64-bit integer");
+    }
+    case AssetKind::Boolean: {
+      auto doc = ParseJson(name, bytes);
+      if (!doc.is_boolean()) throw ContentError("'" + name + "' must be true or false");
+      return Item(doc.get<bool>());
+    }
+    case AssetKind::SceneInstance:
+    case AssetKind::IResourceLocator:
+    case AssetKind::ListIResourceLocator:
+    case AssetKind::Object:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void System::LoadItem(AssetKind wanted, const Found& found, ItemDone done) {
   const Location& location = *found.location;
   const AssetKind kind = wanted == AssetKind::Object ? location.kind : wanted;
+  if (location.value) {
+    // Inline data is small: decoded here, at once.
+    return Decode(kind, found, location.value->is_string() ? location.value->get<std::string>() : location.value->dump(),
+                  std::move(done));
+  }
+  if (!location.bundle.empty()) {
+    const Bundle* bundle = found.locator->FindBundle(location.bundle);
+    return DecodeOnFileThread(kind, found, [cache = cache_, bundle] { return cache.Read(*bundle); }, std::move(done));
+  }
+  std::string id;
+  try {
+    id = ResolveReference(found.locator->Source(), location.id, lookup_, IsHttpUrl(found.locator->Source()));
+  } catch (const std::exception& e) {
+    return done(std::nullopt, e.what());
+  }
+  if (!IsHttpUrl(id)) {
+    return DecodeOnFileThread(kind, found, [id] { return ReadRegularFile(id, kMaxDataBytes); }, std::move(done));
+  }
+  FetchText(id, kMaxDataBytes, [this, kind, found, done = std::move(done)](std::optional<std::string> bytes, std::string error) {
+    if (!bytes) return done(std::nullopt, std::move(error));
+    auto shared = std::make_shared<std::string>(std::move(*bytes));
+    DecodeOnFileThread(kind, found, [shared] { return std::move(*shared); }, done);
+  });
+}
+
+void System::DecodeOnFileThread(AssetKind kind, const Found& found, std::function<std::string()> read, ItemDone done) {
+  boost::asio::post(FilePool(), [this, mailbox = mailbox_, kind, found, read = std::move(read),
+                                 done = std::move(done)]() mutable {
+    std::optional<Item> item;
+    std::optional<std::string> rest;  // for the main thread to finish
+    std::string error;
+    try {
+      std::string bytes = read();
+      item = DecodeAnywhere(kind, found.location->key, bytes);
+      if (!item) rest = std::move(bytes);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    PostTo(mailbox, [this, kind, found, item = std::move(item), rest = std::move(rest), error = std::move(error),
+                     done = std::move(done)]() mutable {
+      if (rest) return DecodeOnMain(kind, found, *rest, std::move(done));
+      done(std::move(item), std::move(error));
+    });
+  });
+}
+
+void System::Decode(AssetKind kind, const Found& found, std::string bytes, ItemDone done) {
+  std::optional<Item> item;
+  try {
+    item = DecodeAnywhere(kind, found.location->key, bytes);
+  } catch (const std::exception& e) {
+    return done(std::nullopt, e.what());
+  }
+  if (item) return done(std::move(item), {});
+  DecodeOnMain(kind, found, bytes, std::move(done));
+}
+
+void System::DecodeOnMain(AssetKind kind, const Found& found, const std::string& bytes, ItemDone done) {
+  const Location& location = *found.location;
   const std::string& name = location.key;
+  std::optional<Item> item;
   try {
     // Catalogs named by this one resolve against where its data came from.
     const std::string source =
@@ -22,127 +140,97 @@ void System::Decode(AssetKind wanted, const Found& found, const std::string& byt
             ? found.locator->Source()
             : ResolveReference(found.locator->Source(), location.id, lookup_, IsHttpUrl(found.locator->Source()));
     switch (kind) {
-      case AssetKind::TextAsset:
-        return done(Item(std::static_pointer_cast<engine::Object>(std::make_shared<TextAsset>(name, bytes))), {});
-      case AssetKind::Texture2D:
-        return done(Item(std::static_pointer_cast<engine::Object>(DecodePng(name, bytes))), {});
-      case AssetKind::Sprite:
-        return done(Item(std::static_pointer_cast<engine::Object>(std::make_shared<Sprite>(name, DecodePng(name, bytes)))), {});
-      case AssetKind::AudioClip:
-        return done(Item(std::static_pointer_cast<engine::Object>(DecodeWav(name, bytes))), {});
-      case AssetKind::Material:
-        return done(Item(std::static_pointer_cast<engine::Object>(DecodeMaterial(name, bytes))), {});
-      case AssetKind::GameObject: {
-        auto scene = ParseJson(name, bytes);
-        if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array() || scene["objects"].empty()) {
-          throw ContentError("template '" + name + "' must be a scene file with at least one object");
-        }
-        return done(Item(std::static_pointer_cast<engine::Object>(std::make_shared<GameObjectTemplate>(name, std::move(scene)))), {});
-      }
       case AssetKind::SceneInstance: {
         auto scene = ParseJson(name, bytes);
         auto roots = engine_.Scenes().Instantiate(scene, name);
-        return done(Item(std::make_shared<SceneInstance>(name, std::move(roots))), {});
+        item = Item(std::make_shared<SceneInstance>(name, std::move(roots)));
+        break;
       }
       case AssetKind::IResourceLocator:
         return ParseAndAddCatalog(bytes, source, std::move(done));
-      case AssetKind::ListString:
-      case AssetKind::IListString: {
-        auto doc = ParseJson(name, bytes);
-        if (!doc.is_array() || !std::all_of(doc.begin(), doc.end(), [](const auto& v) { return v.is_string(); })) {
-          throw ContentError("'" + name + "' must be a JSON array of texts");
-        }
-        return done(Item(doc.get<std::vector<std::string>>()), {});
-      }
-      case AssetKind::Int64: {
-        auto doc = ParseJson(name, bytes);
-        if (doc.is_number_integer() && !(doc.is_number_unsigned() && doc.get<std::uint64_t>() > INT64_MAX)) {
-          return done(Item(doc.get<std::int64_t>()), {});
-        }
-        throw ContentError("'" + name + "' must be a 64-bit integer");
-      }
-      case AssetKind::Boolean: {
-        auto doc = ParseJson(name, bytes);
-        if (!doc.is_boolean()) throw ContentError("'" + name + "' must be true or false");
-        return done(Item(doc.get<bool>()), {});
-      }
       case AssetKind::ListIResourceLocator: {
         auto doc = ParseJson(name, bytes);
-        if (!doc.is_array() || !std::all_of(doc.begin(), doc.end(), [](const auto& v) { return v.is_string(); })) {
-          throw ContentError("'" + name + "' must be a JSON array of catalog paths or URLs");
-        }
-        struct Gather {
-          std::vector<std::shared_ptr<ResourceLocator>> locators;
-          std::size_t left;
-          std::string error;
-          std::function<void(std::optional<Item>, std::string)> done;
-        };
-        auto gather = std::make_shared<Gather>(Gather{{}, doc.size(), {}, std::move(done)});
-        gather->locators.resize(doc.size());
-        if (doc.empty()) return gather->done(Item(gather->locators), {});
-        const bool remote = IsHttpUrl(source);
-        for (std::size_t i = 0; i < doc.size(); ++i) {
-          const std::string ref = ResolveAgainst(source, doc[i].get<std::string>());
-          auto one = [this, gather, i, ref](std::optional<std::string> text, std::string error) {
-            const auto placed = [gather, i](std::optional<Item> item, std::string error) {
-              if (item) gather->locators[i] = std::get<std::shared_ptr<ResourceLocator>>(*item);
-              else if (gather->error.empty()) gather->error = std::move(error);
-              if (--gather->left > 0) return;
-              if (gather->error.empty()) gather->done(Item(gather->locators), {});
-              else gather->done(std::nullopt, gather->error);
-            };
-            if (!text) return placed(std::nullopt, std::move(error));
-            ParseAndAddCatalog(*text, ref, placed);
-          };
-          if (IsHttpUrl(ref)) {
-            FetchText(ref, kMaxDataBytes, one);
-          } else if (remote) {
-            one(std::nullopt, "a catalog read over HTTP may not name a local file: " + ref);
-          } else {
-            std::string error;
-            auto text = ReadFile(ref, error);
-            one(std::move(text), error);
-          }
-        }
-        return;
+        if (!AllTexts(doc)) throw ContentError("'" + name + "' must be a JSON array of catalog paths or URLs");
+        return LoadCatalogList(doc.get<std::vector<std::string>>(), source, std::move(done));
       }
-      case AssetKind::Object:
-        break;
+      default:
+        throw ContentError("cannot load '" + name + "' as " + AssetKindName(kind));
     }
-    throw ContentError("cannot load '" + name + "' as " + AssetKindName(kind));
   } catch (const std::exception& e) {
-    done(std::nullopt, e.what());
+    return done(std::nullopt, e.what());
   }
+  done(std::move(item), {});
 }
 
-void System::LoadItem(AssetKind kind, const Found& found, std::function<void(std::optional<Item>, std::string)> done) {
-  ReadData(found, [this, kind, found, done](std::optional<std::string> bytes, std::string error) {
-    if (!bytes) return done(std::nullopt, std::move(error));
-    Decode(kind, found, *bytes, done);
-  });
+void System::LoadCatalogList(const std::vector<std::string>& refs, const std::string& source, ItemDone done) {
+  struct Gather {
+    std::vector<std::shared_ptr<ResourceLocator>> locators;
+    std::size_t left;
+    std::string error;
+    ItemDone done;
+  };
+  auto gather = std::make_shared<Gather>(Gather{{}, refs.size(), {}, std::move(done)});
+  gather->locators.resize(refs.size());
+  if (refs.empty()) return gather->done(Item(gather->locators), {});
+  const bool remote = IsHttpUrl(source);
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    const std::string ref = ResolveAgainst(source, refs[i]);
+    auto one = [this, gather, i, ref](std::optional<std::string> text, std::string error) {
+      const auto placed = [gather, i](std::optional<Item> item, std::string error) {
+        if (item) gather->locators[i] = std::get<std::shared_ptr<ResourceLocator>>(*item);
+        else if (gather->error.empty()) gather->error = std::move(error);
+        if (--gather->left > 0) return;
+        if (gather->error.empty()) gather->done(Item(gather->locators), {});
+        else gather->done(std::nullopt, gather->error);
+      };
+      if (!text) return placed(std::nullopt, std::move(error));
+      ParseAndAddCatalog(*text, ref, placed);
+    };
+    if (IsHttpUrl(ref)) FetchText(ref, kMaxDataBytes, one);
+    else if (remote) one(std::nullopt, "a catalog read over HTTP may not name a local file: " + ref);
+    else ReadLocal(ref, one);
+  }
 }
 
 void System::LoadItems(AssetKind kind, std::vector<Found> found,
                        std::function<void(std::vector<Item>, std::string)> done) {
-  // One after another, so the results keep the locations' order.
-  struct Chain {
-    std::vector<Found> found;
-    std::vector<Item> items;
+  // Every location at once, each into its own place, so the results keep the
+  // locations' order and those that complete at once (inline data) only
+  // fill their place: no depth grows with their number.
+  struct Gather {
+    std::vector<std::optional<Item>> items;
+    std::size_t left;
+    std::size_t failed_at;  // the first location that failed, or the count
+    std::string error;
     std::function<void(std::vector<Item>, std::string)> done;
-    std::function<void(const std::shared_ptr<Chain>&)> step;
   };
-  auto chain = std::make_shared<Chain>();
-  chain->found = std::move(found);
-  chain->done = std::move(done);
-  chain->step = [this, kind](const std::shared_ptr<Chain>& c) {
-    if (c->items.size() == c->found.size()) return c->done(std::move(c->items), {});
-    LoadItem(kind, c->found[c->items.size()], [c](std::optional<Item> item, std::string error) {
-      if (!item) return c->done({}, std::move(error));
-      c->items.push_back(std::move(*item));
-      c->step(c);
+  const std::size_t count = found.size();
+  if (count == 0) return done({}, {});
+  auto gather = std::make_shared<Gather>(Gather{{}, count, count, {}, std::move(done)});
+  gather->items.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    LoadItem(kind, found[i], [gather, i, count](std::optional<Item> item, std::string error) {
+      if (item) {
+        gather->items[i] = std::move(item);
+      } else if (i < gather->failed_at) {
+        gather->failed_at = i;
+        gather->error = error.empty() ? "loading failed" : std::move(error);
+      }
+      if (--gather->left > 0) return;
+      std::vector<Item> items;
+      if (gather->failed_at == count) {
+        items.reserve(count);
+        for (auto& each : gather->items) items.push_back(std::move(*each));
+        return gather->done(std::move(items), {});
+      }
+      // Nobody gets the scenes loaded before the failure: unload them.
+      for (const auto& each : gather->items) {
+        if (!each) continue;
+        if (const auto* scene = std::get_if<std::shared_ptr<SceneInstance>>(&*each)) (*scene)->Unload();
+      }
+      gather->done({}, std::move(gather->error));
     });
-  };
-  chain->step(chain);
+  }
 }
 
 }  // namespace content

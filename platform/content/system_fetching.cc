@@ -52,10 +52,7 @@ void System::FetchBundle(const Bundle& bundle, Failable done) {
     return finish(std::string(e.what()));
   }
   auto mailbox = mailbox_;
-  const auto post = [mailbox](std::function<void()> fn) {
-    std::lock_guard lock(mailbox->mu);
-    if (!mailbox->closed) mailbox->items.push_back(std::move(fn));
-  };
+  const auto post = [mailbox](std::function<void()> fn) { PostTo(mailbox, std::move(fn)); };
   WebRequestQueue::Instance().Enqueue([url, options = fetch_, bundle, cache = cache_, post,
                                        finish](WebRequestQueue::Finish request_over) {
     Fetch(url, options, bundle.size, [bundle, cache, post, finish, request_over](FetchResult result) {
@@ -76,8 +73,7 @@ void System::FetchBundle(const Bundle& bundle, Failable done) {
   });
 }
 
-void System::FetchText(const std::string& text, std::size_t max_bytes,
-                       std::function<void(std::optional<std::string>, std::string)> done) {
+void System::FetchText(const std::string& text, std::size_t max_bytes, BytesDone done) {
   HttpUrl url;
   try {
     url = ParseHttpUrl(text);
@@ -90,9 +86,7 @@ void System::FetchText(const std::string& text, std::size_t max_bytes,
                                        shared_done](WebRequestQueue::Finish request_over) {
     Fetch(url, options, max_bytes, [mailbox, shared_done, request_over](FetchResult result) {
       request_over();
-      std::lock_guard lock(mailbox->mu);
-      if (mailbox->closed) return;
-      mailbox->items.push_back([shared_done, result = std::move(result)]() mutable {
+      PostTo(mailbox, [shared_done, result = std::move(result)]() mutable {
         if (result.error.empty()) (*shared_done)(std::move(result.body), {});
         else (*shared_done)(std::nullopt, std::move(result.error));
       });
@@ -100,28 +94,19 @@ void System::FetchText(const std::string& text, std::size_t max_bytes,
   });
 }
 
-void System::ReadData(const Found& found, std::function<void(std::optional<std::string>, std::string)> done) {
-  const Location& location = *found.location;
-  if (location.value) {
-    return done(location.value->is_string() ? location.value->get<std::string>() : location.value->dump(), {});
-  }
-  if (!location.bundle.empty()) {
+void System::ReadLocal(const std::string& path, BytesDone done) {
+  boost::asio::post(FilePool(), [mailbox = mailbox_, path, done = std::move(done)]() mutable {
+    std::optional<std::string> bytes;
+    std::string error;
     try {
-      return done(cache_.Read(*found.locator->FindBundle(location.bundle)), {});
+      bytes = ReadRegularFile(path, kMaxDataBytes);
     } catch (const std::exception& e) {
-      return done(std::nullopt, e.what());
+      error = e.what();
     }
-  }
-  std::string id;
-  try {
-    id = ResolveReference(found.locator->Source(), location.id, lookup_, IsHttpUrl(found.locator->Source()));
-  } catch (const std::exception& e) {
-    return done(std::nullopt, e.what());
-  }
-  if (IsHttpUrl(id)) return FetchText(id, kMaxDataBytes, std::move(done));
-  std::string error;
-  auto bytes = ReadFile(id, error);
-  done(std::move(bytes), error);
+    PostTo(mailbox, [bytes = std::move(bytes), error = std::move(error), done = std::move(done)]() mutable {
+      done(std::move(bytes), std::move(error));
+    });
+  });
 }
 
 }  // namespace content

@@ -6,9 +6,6 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <cstddef>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -21,21 +18,11 @@ namespace content {
 // Data fetched for a location (not a bundle) may be at most this long.
 inline constexpr std::size_t kMaxDataBytes = std::size_t{256} << 20;
 
-// Cache writes and their hash checks, off the I/O thread.
+// Cache writes, file reads, hash checks and decoding, off the I/O and main
+// threads: a few at once, as a load of many bundles reads them side by side.
 inline boost::asio::thread_pool& FilePool() {
-  static boost::asio::thread_pool pool(2);
+  static boost::asio::thread_pool pool(4);
   return pool;
-}
-
-[[nodiscard]] inline std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
-    return std::nullopt;
-  }
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 struct System::Mailbox {

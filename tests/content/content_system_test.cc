@@ -2,6 +2,7 @@
 // download sizes and dependency downloads, failures that lose nothing, the
 // request limit, reference counts and scene instances.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -283,6 +284,44 @@ TEST_F(ContentLayer, ABadCatalogFailsItsHandleAndKeepsTheLocatorsThere) {
   auto op = system().Load(AssetKind::TextAsset, Key{"greeting"});
   ASSERT_TRUE(WaitDone(op));
   EXPECT_EQ(op->Status(), OperationStatus::Succeeded);
+}
+
+TEST_F(ContentLayer, LocalDataThatIsNoRegularFileOrTooLongFailsItsHandle) {
+  // A sparse file past the cap: refused by its size, never read.
+  const fs::path huge = data_ / "huge.bin";
+  std::ofstream(huge).close();
+  fs::resize_file(huge, (std::uintmax_t{256} << 20) + 1);
+  const fs::path fifo = data_ / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Bad {
+    std::string id;
+    std::string message;
+  };
+  const std::vector<Bad> bad = {
+      {"/dev/zero", "cannot read /dev/zero: not a regular file"},
+      {data_.string(), "cannot read " + data_.string() + ": not a regular file"},
+      {fifo.string(), "cannot read " + fifo.string() + ": not a regular file"},
+      {huge.string(), "cannot read " + huge.string() + ": it is longer than 268435456 bytes"},
+      {(data_ / "absent.txt").string(), "cannot read " + (data_ / "absent.txt").string() + ": No such file"},
+  };
+  nlohmann::json locations = nlohmann::json::array();
+  for (std::size_t i = 0; i < bad.size(); ++i) {
+    locations.push_back({{"key", "k" + std::to_string(i)}, {"kind", "TextAsset"}, {"id", bad[i].id}});
+  }
+  const fs::path catalog = data_ / "local.json";
+  std::ofstream(catalog) << nlohmann::json{{"locations", locations}}.dump();
+  LoadCatalog(catalog.string());
+  for (std::size_t i = 0; i < bad.size(); ++i) {
+    SCOPED_TRACE(bad[i].id);
+    auto op = system().Load(AssetKind::TextAsset, Key{"k" + std::to_string(i)});
+    ASSERT_TRUE(WaitDone(op));
+    ASSERT_EQ(op->Status(), OperationStatus::Failed);
+    EXPECT_EQ(op->Error()->rfind(bad[i].message, 0), 0u) << *op->Error();
+  }
+  // A catalog path that names a folder fails the same way.
+  auto folder = system().LoadCatalog(data_.string());
+  ASSERT_TRUE(WaitDone(folder));
+  EXPECT_EQ(folder->Error(), "cannot read " + data_.string() + ": not a regular file");
 }
 
 TEST_F(ContentLayer, KeysWithoutContentFailThroughTheHandle) {
