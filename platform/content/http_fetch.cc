@@ -263,6 +263,7 @@ HttpUrl ParseHttpUrl(std::string_view text) {
 
 void Fetch(const HttpUrl& url, const FetchOptions& options, std::size_t max_bytes,
            std::function<void(FetchResult)> done) {
+  if (!options.test_start_failure.empty()) throw ContentError(options.test_start_failure);
   std::make_shared<Request>(url, options, max_bytes, std::move(done))->Start();
 }
 

@@ -31,6 +31,8 @@ struct FetchOptions {
   // Test use only: connect here ("127.0.0.1:8443") instead of to the URL's
   // host and port; the Host header and TLS name checks still use the URL's.
   std::string test_connect_to;
+  // Test use only: when set, starting a fetch throws ContentError with it.
+  std::string test_start_failure;
 };
 
 struct FetchResult {
@@ -39,7 +41,7 @@ struct FetchResult {
 };
 
 // Starts a GET of `url`; `done` runs once, on an I/O thread. A body longer
-// than `max_bytes` fails the fetch.
+// than `max_bytes` fails the fetch. Throws only when the GET cannot start.
 void Fetch(const HttpUrl& url, const FetchOptions& options, std::size_t max_bytes,
            std::function<void(FetchResult)> done);
 

@@ -70,6 +70,9 @@ void System::FetchBundle(const Bundle& bundle, Failable done) {
         post([finish, error] { finish(error); });
       });
     });
+  }, [post, finish, shown = url.text](std::string message) {
+    // Every load waiting for the bundle fails; the next one fetches afresh.
+    post([finish, error = "GET " + shown + " could not start: " + message] { finish(error); });
   });
 }
 
@@ -90,6 +93,10 @@ void System::FetchText(const std::string& text, std::size_t max_bytes, BytesDone
         if (result.error.empty()) (*shared_done)(std::move(result.body), {});
         else (*shared_done)(std::nullopt, std::move(result.error));
       });
+    });
+  }, [mailbox, shared_done, shown = url.text](std::string message) {
+    PostTo(mailbox, [shared_done, error = "GET " + shown + " could not start: " + message] {
+      (*shared_done)(std::nullopt, error);
     });
   });
 }

@@ -34,35 +34,42 @@ std::size_t WebRequestQueue::Waiting() const {
   return waiting_.size();
 }
 
-void WebRequestQueue::Enqueue(Start start) {
+void WebRequestQueue::Enqueue(Start start, Failed failed) {
+  Request request{std::move(start), std::move(failed)};
   {
     std::lock_guard lock(mu_);
     if (running_ >= limit_) {
-      waiting_.push_back(std::move(start));
+      waiting_.push_back(std::move(request));
       return;
     }
     ++running_;
   }
-  Begin(std::move(start));
+  Begin(std::move(request));
 }
 
-void WebRequestQueue::Begin(Start start) {
+void WebRequestQueue::Begin(Request request) {
   // Started outside the lock: a request that ends at once finishes (and
   // starts the next) from inside its own start.
   auto done = std::make_shared<std::atomic<bool>>(false);
   Finish finish = [this, done] {
     if (!done->exchange(true)) Finished();
   };
+  std::string message;
   try {
-    start(finish);
+    request.start(finish);
+    return;
+  } catch (const std::exception& e) {
+    message = e.what();
   } catch (...) {
-    finish();
-    throw;
+    message = "the request could not start";
   }
+  // Its waiters hear of it before its place goes to the next request.
+  if (request.failed) request.failed(std::move(message));
+  finish();
 }
 
 void WebRequestQueue::Finished() {
-  Start next;
+  Request next;
   {
     std::lock_guard lock(mu_);
     --running_;
@@ -71,13 +78,7 @@ void WebRequestQueue::Finished() {
     waiting_.pop_front();
     ++running_;
   }
-  // This runs inside another request's end, on whatever thread that was:
-  // a start that throws has already freed its place (and started the next
-  // one); its failure is its own to report, so it goes no further here.
-  try {
-    Begin(std::move(next));
-  } catch (...) {
-  }
+  Begin(std::move(next));
 }
 
 }  // namespace content

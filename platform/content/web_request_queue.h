@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 
 namespace content {
 
@@ -19,9 +20,12 @@ class WebRequestQueue {
   // thread, later calls do nothing.
   using Finish = std::function<void()>;
   // Starts the request; it must call `finish` once it ends, whatever the end,
-  // and report its own failures: one that throws counts as finished, and the
-  // exception reaches the caller only when Enqueue started it.
+  // and report its own failures.
   using Start = std::function<void(Finish finish)>;
+  // The request's failure path for a start that threw: it counts as
+  // finished, and this gets the exception's message, on the thread that
+  // started it (the caller's, or that of the request whose end started it).
+  using Failed = std::function<void(std::string message)>;
 
   static constexpr int kDefaultMaxConcurrentRequests = 500;
 
@@ -32,7 +36,8 @@ class WebRequestQueue {
   void SetMaxConcurrentRequests(int maxRequests);
   [[nodiscard]] int MaxConcurrentRequests() const;
 
-  void Enqueue(Start start);
+  // Never throws what a start throws: that goes to `failed`.
+  void Enqueue(Start start, Failed failed);
 
   [[nodiscard]] int Running() const;
   [[nodiscard]] std::size_t Waiting() const;
@@ -42,13 +47,17 @@ class WebRequestQueue {
   WebRequestQueue& operator=(const WebRequestQueue&) = delete;
 
  private:
-  void Begin(Start start);
+  struct Request {
+    Start start;
+    Failed failed;
+  };
+  void Begin(Request request);
   void Finished();
 
   mutable std::mutex mu_;
   int limit_ = kDefaultMaxConcurrentRequests;
   int running_ = 0;
-  std::deque<Start> waiting_;
+  std::deque<Request> waiting_;
 };
 
 // The script-facing entry to the queue's limit.

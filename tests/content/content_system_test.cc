@@ -22,6 +22,7 @@ using content::AssetKind;
 using content::Item;
 using content::Key;
 using content::OperationStatus;
+using content::WebRequestQueue;
 
 template <class T>
 std::shared_ptr<T> AssetOf(const content::Operation& op) {
@@ -163,7 +164,10 @@ TEST_F(ContentLayer, LoadPathsWithTheContentDeliveryPlaceholderGoOverVerifiedTls
   EXPECT_EQ(server.Requests(root + "/hero.bin"), 1u);
 
   // Without the test anchor the server's certificate is refused.
-  system().SetFetchOptions(content::FetchOptions{std::chrono::seconds(10), "", options.test_connect_to});
+  content::FetchOptions untrusted;
+  untrusted.timeout = std::chrono::seconds(10);
+  untrusted.test_connect_to = options.test_connect_to;
+  system().SetFetchOptions(untrusted);
   auto refused = system().LoadCatalog(CCD::cds_url + "/catalog.json");
   ASSERT_TRUE(WaitDone(refused));
   EXPECT_EQ(refused->Status(), OperationStatus::Failed);
@@ -395,6 +399,35 @@ TEST_F(ContentLayer, WithALimitOfOneTheSecondRequestStartsWhenTheFirstEnds) {
   EXPECT_EQ(first->Status(), OperationStatus::Succeeded);
   EXPECT_EQ(second->Status(), OperationStatus::Succeeded);
   EXPECT_EQ(server.MaxInFlight(), 1);
+}
+
+TEST_F(ContentLayer, AQueuedFetchWhoseStartThrowsFailsEveryWaiterAndALaterLoadTriesAgain) {
+  HttpTestServer server;
+  LoadCatalog(ServeGameCatalog(server).url);
+  auto& queue = WebRequestQueue::Instance();
+  queue.SetMaxConcurrentRequests(1);
+  WebRequestQueue::Finish blocker;
+  queue.Enqueue([&](WebRequestQueue::Finish finish) { blocker = std::move(finish); }, {});
+  content::FetchOptions failing;
+  failing.test_start_failure = "no sockets left";
+  system().SetFetchOptions(failing);
+  // Two handles wait for the one download of the bundle.
+  auto sprite = system().Load(AssetKind::Sprite, Key{"coin"});
+  auto texture = system().Load(AssetKind::Texture2D, Key{"coin-texture"});
+  ASSERT_TRUE(StepUntil([&] { return queue.Waiting() == 1; }));
+  blocker();
+  for (const auto& op : {sprite, texture}) {
+    ASSERT_TRUE(WaitDone(op));
+    EXPECT_EQ(op->Status(), OperationStatus::Failed);
+    EXPECT_NE(op->Error()->find("could not start: no sockets left"), std::string::npos) << *op->Error();
+    system().Release(op);
+  }
+  EXPECT_EQ(queue.Running(), 0);
+  system().SetFetchOptions({});
+  auto again = system().Load(AssetKind::Sprite, Key{"coin"});
+  ASSERT_TRUE(WaitDone(again));
+  EXPECT_EQ(again->Status(), OperationStatus::Succeeded) << again->Error().value_or("");
+  queue.SetMaxConcurrentRequests(500);
 }
 
 TEST_F(ContentLayer, LoadsOfOneAssetShareAHandleCountedByReference) {

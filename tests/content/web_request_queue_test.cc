@@ -18,10 +18,12 @@ TEST(WebRequestQueue, StartsBelowTheLimitAndEachFinishStartsTheNextInArrivalOrde
   std::vector<std::string> started;
   std::vector<WebRequestQueue::Finish> finishes;
   for (const char* name : {"a", "b", "c", "d"}) {
-    queue.Enqueue([&, name](WebRequestQueue::Finish finish) {
-      started.push_back(name);
-      finishes.push_back(std::move(finish));
-    });
+    queue.Enqueue(
+        [&, name](WebRequestQueue::Finish finish) {
+          started.push_back(name);
+          finishes.push_back(std::move(finish));
+        },
+        {});
   }
   EXPECT_EQ(started, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(queue.Running(), 2);
@@ -45,10 +47,10 @@ TEST(WebRequestQueue, ANewLimitAppliesToLaterRequestsOnly) {
     ++started;
     finishes.push_back(std::move(finish));
   };
-  for (int i = 0; i < 3; ++i) queue.Enqueue(request);
+  for (int i = 0; i < 3; ++i) queue.Enqueue(request, {});
   queue.SetMaxConcurrentRequests(1);
   EXPECT_EQ(queue.Running(), 3);  // running ones are left alone
-  queue.Enqueue(request);
+  queue.Enqueue(request, {});
   EXPECT_EQ(started, 3);
   finishes[0]();
   finishes[1]();
@@ -74,18 +76,37 @@ TEST(WebRequestQueue, ZeroOrLessIsRefusedAndTheLimitStays) {
   }
 }
 
-TEST(WebRequestQueue, ARequestThatThrowsWhenStartedFreesItsPlace) {
+TEST(WebRequestQueue, AStartThatThrowsFailsThroughItsOwnPathAndFreesItsPlace) {
+  // Started at once by Enqueue, and started by another request's end.
   WebRequestQueue queue;
   queue.SetMaxConcurrentRequests(1);
-  EXPECT_THROW(queue.Enqueue([](WebRequestQueue::Finish) { throw std::runtime_error("no socket"); }),
-               std::runtime_error);
+  std::vector<std::string> failures;
+  std::vector<std::string> order;
+  const auto throwing = [&](const char* what) {
+    return [&, what](WebRequestQueue::Finish) {
+      order.push_back(what);
+      throw std::runtime_error(what);
+    };
+  };
+  const auto failed = [&](std::string message) { failures.push_back(std::move(message)); };
+  EXPECT_NO_THROW(queue.Enqueue(throwing("no socket"), failed));
   EXPECT_EQ(queue.Running(), 0);
-  bool ran = false;
-  queue.Enqueue([&](WebRequestQueue::Finish finish) {
-    ran = true;
-    finish();
-  });
-  EXPECT_TRUE(ran);
+  WebRequestQueue::Finish blocker;
+  queue.Enqueue([&](WebRequestQueue::Finish finish) { blocker = std::move(finish); }, failed);
+  queue.Enqueue(throwing("queued, no socket"), failed);
+  queue.Enqueue(
+      [&](WebRequestQueue::Finish finish) {
+        order.push_back("after");
+        finish();
+      },
+      failed);
+  queue.Enqueue([](WebRequestQueue::Finish) { throw 7; }, failed);
+  EXPECT_EQ(queue.Waiting(), 3u);
+  blocker();
+  EXPECT_EQ(failures, (std::vector<std::string>{"no socket", "queued, no socket", "the request could not start"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"no socket", "queued, no socket", "after"}));
+  EXPECT_EQ(queue.Running(), 0);
+  EXPECT_EQ(queue.Waiting(), 0u);
 }
 
 }  // namespace
