@@ -3,10 +3,12 @@
 // settable texts across a restart of the script side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 #include "platform/engine/engine.h"
 #include "platform/script/js_env_eval.h"
@@ -76,16 +78,31 @@ TEST(ConfigTest, DevelopmentKeyRoundTripsWithItsPrivateHalf) {
   EXPECT_TRUE(sender.VerifySign(message, receiver.SignData(message)));
 }
 
-TEST(ConfigTest, StaticTextsByClassAndMemberName) {
-  EXPECT_EQ(LookupStaticText("CCD", "cds_url"), CCD::cds_url);
-  EXPECT_EQ(LookupStaticText("KeyConfig", "RSAPublicKey"), std::string(KeyConfig::RSAPublicKey));
-  EXPECT_EQ(LookupStaticText("URLConfig", "remoteVersion"), URLConfig::remoteVersion);
+TEST(ConfigTest, EveryStaticMemberByClassAndMemberNameInItsTextForm) {
+  const std::string endpoints = URLConfig::ips[0] + "," + URLConfig::ips[1];
+  for (const auto& [cls, member, text] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"URLConfig", "ips", endpoints},
+           {"URLConfig", "socketUsed", "true"},
+           {"URLConfig", "CCDUsed", "true"},
+           {"URLConfig", "remoteVersion", URLConfig::remoteVersion},
+           {"URLConfig", "remoteLoadPath", URLConfig::remoteLoadPath},
+           {"KeyConfig", "RSAPublicKey", KeyConfig::RSAPublicKey},
+           {"KeyConfig", "RSAKeyLength", "1024"},
+           {"ChannelConfig", "Env", "2"},
+           {"ChannelConfig", "AntiAddiction", "2"},
+           {"ChannelConfig.Channel", "NONE", "0"},
+           {"ChannelConfig.Channel", "Veloro", "1"},
+           {"ChannelConfig.Channel", "Mirsa", "2"},
+           {"CCD", "cds_url", CCD::cds_url}}) {
+    EXPECT_EQ(LookupStaticText(cls, member), text) << cls << "." << member;
+  }
+  EXPECT_EQ(std::count(endpoints.begin(), endpoints.end(), ':'), 2) << endpoints;
   const std::string saved = URLConfig::remoteLoadPath;
   URLConfig::remoteLoadPath = "https://cdn.test/bundles";
   EXPECT_EQ(LookupStaticText("URLConfig", "remoteLoadPath"), "https://cdn.test/bundles") << "read at the call";
   URLConfig::remoteLoadPath = saved;
   for (const auto& [cls, member] : std::vector<std::pair<std::string, std::string>>{
-           {"URLConfig", "ips"}, {"URLConfig", "socketUsed"}, {"KeyConfig", "RSAKeyLength"},
+           {"URLConfig", "IPS"}, {"URLConfig", "Verify"}, {"ChannelConfig", "Verify"}, {"ChannelConfig", "Channel"},
            {"CCD", "CDS_URL"}, {"ccd", "cds_url"}, {"Nothing", "cds_url"}, {"", ""}}) {
     EXPECT_EQ(LookupStaticText(cls, member), std::nullopt) << cls << "." << member;
   }

@@ -116,7 +116,11 @@ TEST(Catalog, ReferencesReadThePlaceholdersAsTheyAreAtEachUse) {
 TEST(Catalog, PlaceholdersExpandThroughTheConfigurationLookup) {
   EXPECT_EQ(content::ExpandPlaceholders("{CCD.cds_url}/x", &LookupStaticText), CCD::cds_url + "/x");
   EXPECT_EQ(content::ExpandPlaceholders("no braces", &LookupStaticText), "no braces");
-  EXPECT_THROW((void)content::ExpandPlaceholders("{URLConfig.ips}", &LookupStaticText), ContentError);
+  EXPECT_EQ(content::ExpandPlaceholders("v{KeyConfig.RSAKeyLength}-{ChannelConfig.Env}-{URLConfig.CCDUsed}",
+                                        &LookupStaticText),
+            "v1024-2-true");
+  EXPECT_EQ(content::ExpandPlaceholders("{URLConfig.ips}", &LookupStaticText), URLConfig::ips[0] + "," + URLConfig::ips[1]);
+  EXPECT_THROW((void)content::ExpandPlaceholders("{URLConfig.nothing}", &LookupStaticText), ContentError);
   EXPECT_THROW((void)content::ExpandPlaceholders("{nodot}", &LookupStaticText), ContentError);
 }
 

@@ -17,12 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // A local catalog: 150,000 inline numbers under "many", 3,000 local files
-// under "many-files", and locations naming a device ("zero") and a folder
-// ("folder") where a file belongs.
+// under "many-files", locations naming a device ("zero") and a folder
+// ("folder") where a file belongs, and one whose id is made of the
+// configuration's placeholders ("configured").
 std::string ManyCatalog(const fs::path& folder) {
   constexpr int kNumbers = 150000;
   constexpr int kFiles = 3000;
   std::ofstream(folder / "note.txt") << "a note";
+  std::ofstream(folder / "note-1024-2-2-true-true.txt") << "configured";
   nlohmann::json locations = nlohmann::json::array();
   for (int i = 0; i < kNumbers; ++i) {
     locations.push_back({{"key", "n" + std::to_string(i)}, {"labels", {"many"}}, {"kind", "Int64"}, {"value", i}});
@@ -32,6 +34,11 @@ std::string ManyCatalog(const fs::path& folder) {
   }
   locations.push_back({{"key", "zero"}, {"kind", "TextAsset"}, {"id", "/dev/zero"}});
   locations.push_back({{"key", "folder"}, {"kind", "TextAsset"}, {"id", folder.string()}});
+  locations.push_back({{"key", "configured"},
+                       {"kind", "TextAsset"},
+                       {"id",
+                        "note-{KeyConfig.RSAKeyLength}-{ChannelConfig.Env}-{ChannelConfig.AntiAddiction}-"
+                        "{URLConfig.socketUsed}-{URLConfig.CCDUsed}.txt"}});
   const fs::path path = folder / "many.json";
   std::ofstream(path) << nlohmann::json{{"id", "many"}, {"locations", locations}}.dump();
   return path.string();

@@ -1,5 +1,6 @@
-// Loads over labels with many locations, and local ids that name no file,
-// over the local catalog the runner writes beside the game catalog.
+// Loads over labels with many locations, local ids that name no file, and
+// placeholders of the configuration, over the local catalog the runner
+// writes beside the game catalog.
 const assert = require('../lib/assert');
 
 const listOf = (...items) => {
@@ -56,5 +57,12 @@ module.exports = {
       assert.equal(handle.Result, null, key);
       assert.ok(/^cannot read .*: not a regular file$/.test(handle.Error), `${key}: ${handle.Error}`);
     }
+  },
+  async 'placeholders of numbers and truth values expand to their text forms'() {
+    const handle = AddressablesUtil.TextAsset.Load('configured');
+    await completions(handle);
+    assert.equal(handle.Status, OK, handle.Error);
+    assert.equal(handle.Result.text, 'configured');
+    AddressablesUtil.TextAsset.Release(handle);
   },
 };
