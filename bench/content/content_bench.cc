@@ -8,6 +8,10 @@
 // before each layer iteration, outside the timing. Repetitions are
 // interleaved at random; at the end the layer/raw ratios of the medians are
 // printed. The goal: the layer keeps at least 70% of the raw throughput.
+//
+// Beside it, a full load (LoadAssets: download, hash check, read, decode) of
+// the first 100 bundles at 8 requests at once against their download alone
+// at the same limit. The goal: the load takes at most 1.2 times as long.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -46,6 +50,9 @@ using tcp = asio::ip::tcp;
 constexpr int kBundles = 200;
 constexpr std::size_t kBundleSize = 256 * 1024;
 constexpr std::int64_t kBytes = static_cast<std::int64_t>(kBundles) * kBundleSize;
+// The full-load comparison: the first ones, under the label "hundred".
+constexpr int kLoadBundles = 100;
+constexpr int kLoadLimit = 8;
 
 std::string PathOf(int i) { return "/bundles/b" + std::to_string(i) + ".bin"; }
 
@@ -64,7 +71,9 @@ const std::string& CatalogPath() {
       for (std::size_t j = 0; j < bytes.size(); ++j) bytes[j] = static_cast<char>((j * 31 + static_cast<std::size_t>(i)) & 0xff);
       const std::string name = "b" + std::to_string(i) + ".bin";
       bundles[name] = {{"url", Server().Url(PathOf(i))}, {"size", bytes.size()}, {"sha256", content::Sha256Hex(bytes)}};
-      locations.push_back({{"key", "k" + std::to_string(i)}, {"labels", {"all"}}, {"kind", "TextAsset"}, {"bundle", name}});
+      nlohmann::json labels = {"all"};
+      if (i < kLoadBundles) labels.push_back("hundred");
+      locations.push_back({{"key", "k" + std::to_string(i)}, {"labels", labels}, {"kind", "TextAsset"}, {"bundle", name}});
       Server().Serve(PathOf(i), std::move(bytes));
     }
     const fs::path file = fs::temp_directory_path() / ("content_bench_catalog_" + std::to_string(::getpid()) + ".json");
@@ -139,7 +148,10 @@ void BM_Raw(benchmark::State& state, int limit) {
   state.SetBytesProcessed(state.iterations() * kBytes);
 }
 
-void BM_Layer(benchmark::State& state, int limit) {
+// Runs `step` (which gives a handle to wait for) each iteration over an empty
+// cache, at the request limit.
+template <class Step>
+void RunLayer(benchmark::State& state, int limit, std::int64_t bytes, Step step) {
   const fs::path data = fs::temp_directory_path() / ("content_bench_" + std::to_string(::getpid()));
   fs::create_directories(data);
   engine::EngineOptions options;
@@ -158,7 +170,7 @@ void BM_Layer(benchmark::State& state, int limit) {
     state.PauseTiming();
     fs::remove_all(data / "cache");
     state.ResumeTiming();
-    auto op = system.DownloadDependencies({content::Key{"all"}}, 0, false);
+    auto op = step(system);
     while (!op->IsDone()) engine.Step();
     if (op->Status() != content::OperationStatus::Succeeded) {
       state.SkipWithError(op->Error()->c_str());
@@ -166,9 +178,29 @@ void BM_Layer(benchmark::State& state, int limit) {
     }
     system.Release(op);
   }
-  state.SetBytesProcessed(state.iterations() * kBytes);
+  state.SetBytesProcessed(state.iterations() * bytes);
   content::WebRequestQueue::Instance().SetMaxConcurrentRequests(500);
   fs::remove_all(data);
+}
+
+void BM_Layer(benchmark::State& state, int limit) {
+  RunLayer(state, limit, kBytes, [](content::System& system) {
+    return system.DownloadDependencies({content::Key{"all"}}, 0, false);
+  });
+}
+
+constexpr std::int64_t kLoadBytes = static_cast<std::int64_t>(kLoadBundles) * kBundleSize;
+
+void BM_Download100(benchmark::State& state) {
+  RunLayer(state, kLoadLimit, kLoadBytes, [](content::System& system) {
+    return system.DownloadDependencies({content::Key{"hundred"}}, 0, false);
+  });
+}
+
+void BM_Load100(benchmark::State& state) {
+  RunLayer(state, kLoadLimit, kLoadBytes, [](content::System& system) {
+    return system.LoadAll(content::AssetKind::TextAsset, {content::Key{"hundred"}}, 0, nullptr);
+  });
 }
 
 constexpr int kLimits[] = {1, 8, 500};
@@ -184,6 +216,14 @@ void Register() {
           ->ReportAggregatesOnly(true);
     }
   }
+  const std::string suffix = "_limit" + std::to_string(kLoadLimit);
+  for (const auto& [name, fn] : {std::pair{"BM_Download100", &BM_Download100}, std::pair{"BM_Load100", &BM_Load100}}) {
+    benchmark::RegisterBenchmark((name + suffix).c_str(), fn)
+        ->UseRealTime()
+        ->MinTime(0.5)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+  }
 }
 
 // The median bytes per second of each benchmark, layer against raw Beast.
@@ -197,6 +237,16 @@ class LayerRatios : public bench::RatioReporter {
       if (raw == nullptr || layer == nullptr || *raw <= 0) continue;
       const double ratio = *layer / *raw;
       std::printf("  limit %-4d %.2f  %s\n", limit, ratio, ratio >= 0.7 ? "(meets the goal)" : "(below the goal)");
+    }
+    const std::string suffix = "_limit" + std::to_string(kLoadLimit);
+    const double* download = Find("BM_Download100" + suffix);
+    const double* load = Find("BM_Load100" + suffix);
+    if (download != nullptr && load != nullptr && *load > 0) {
+      // Throughputs of equal byte counts: their inverse ratio is that of the times.
+      const double ratio = *download / *load;
+      std::printf("\nfull load / download alone, %d bundles at %d requests, medians (goal: at most 1.20)\n",
+                  kLoadBundles, kLoadLimit);
+      std::printf("  %.2f  %s\n", ratio, ratio <= 1.2 ? "(meets the goal)" : "(above the goal)");
     }
   }
 
