@@ -8,6 +8,7 @@
 
 #include "platform/content/errors.h"
 #include "platform/content/http_fetch.h"
+#include "platform/websocket/url.h"
 
 namespace content {
 
@@ -129,14 +130,10 @@ bool IsSafeBundleName(std::string_view name) {
 }
 
 std::string ResolveAgainst(const std::string& base, const std::string& ref) {
+  // Against a URL by the URL rules: a reference with a scheme (a file: URL
+  // included) stands alone, a path resolves on the catalog's server.
+  if (IsHttpUrl(base)) return websocket::ResolveUrl(base, ref);
   if (IsHttpUrl(ref) || std::filesystem::path(ref).is_absolute()) return ref;
-  if (IsHttpUrl(base)) {
-    std::string dir = base.substr(0, base.find_first_of("?#"));
-    const auto scheme_end = dir.find("//") + 2;
-    const auto slash = dir.rfind('/');
-    dir = slash != std::string::npos && slash >= scheme_end ? dir.substr(0, slash + 1) : dir + "/";
-    return dir + ref;
-  }
   return (std::filesystem::path(base).parent_path() / ref).lexically_normal().string();
 }
 

@@ -97,8 +97,9 @@ class ResourceLocator {
 // digits, '.', '_' and '-', not starting with '.', at most 200 characters.
 [[nodiscard]] bool IsSafeBundleName(std::string_view name);
 
-// `ref` resolved against the path or URL `base` it was found in: http(s)
-// URLs and absolute paths stay as they are.
+// `ref` resolved against the path or URL `base` it was found in: against a
+// URL by RFC 3986's rules; against a path, http(s) URLs and absolute paths
+// stay as they are and relative paths join the base's folder.
 [[nodiscard]] std::string ResolveAgainst(const std::string& base, const std::string& ref);
 
 // A catalog's reference (a location's id, a bundle's url) as it reads now:

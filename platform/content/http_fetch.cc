@@ -1,8 +1,5 @@
 #include "platform/content/http_fetch.h"
 
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-
 #include <boost/asio/connect.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/strand.hpp>
@@ -68,12 +65,8 @@ class Request : public std::enable_shared_from_this<Request> {
   void Begin() {
     try {
       if (url_.secure) {
-        websocket::ClientOptions tls;
-        tls.test_trust_anchor_pem = options_.test_trust_anchor_pem;
-        tls_.emplace(Socket(strand_), *websocket::detail::ClientTlsContext(tls));
-        websocket::Url peer;
-        peer.host = url_.host;
-        if (!websocket::detail::ConfigurePeerCheck(tls_->native_handle(), peer)) {
+        tls_.emplace(Socket(strand_), *websocket::TlsClientContext(options_.test_trust_anchor_pem));
+        if (!websocket::SetPeerName(tls_->native_handle(), url_.host)) {
           return Fail("TLS set-up refused the host name " + url_.host);
         }
       } else {
@@ -125,24 +118,16 @@ class Request : public std::enable_shared_from_this<Request> {
     if (!tls_) return Send();
     tls_->async_handshake(asio::ssl::stream_base::client, [self = shared_from_this()](error_code ec) {
       if (self->timed_out_) return self->Fail("timed out");
-      if (ec) return self->Fail("TLS handshake: " + ec.message() + self->VerifyReason());
+      if (ec) return self->Fail("TLS handshake: " + ec.message() + websocket::VerifyReason(self->tls_->native_handle()));
       self->Send();
     });
-  }
-
-  std::string VerifyReason() {
-    const long result = SSL_get_verify_result(tls_->native_handle());
-    if (result == X509_V_OK) return {};
-    return std::string(" (") + X509_verify_cert_error_string(result) + ")";
   }
 
   void Send() {
     request_.version(11);
     request_.method(http::verb::get);
     request_.target(url_.target);
-    const bool default_port = url_.port == (url_.secure ? "443" : "80");
-    const std::string host = url_.host.find(':') != std::string::npos ? "[" + url_.host + "]" : url_.host;
-    request_.set(http::field::host, default_port ? host : host + ":" + url_.port);
+    request_.set(http::field::host, url_.HostHeader());
     request_.set(http::field::connection, "close");
     parser_.body_limit(max_bytes_);
     auto on_write = [self = shared_from_this()](error_code ec, std::size_t) { self->OnWrite(ec); };
@@ -215,49 +200,12 @@ bool IsHttpUrl(std::string_view text) { return StartsWithNoCase(text, "http://")
 
 HttpUrl ParseHttpUrl(std::string_view text) {
   HttpUrl url;
+  try {
+    static_cast<websocket::Url&>(url) = websocket::ParseUrl(text, websocket::kHttpUrl);
+  } catch (const websocket::UrlError& e) {
+    throw ContentError(e.what());
+  }
   url.text = std::string(text);
-  std::string_view rest;
-  if (StartsWithNoCase(text, "https://")) {
-    url.secure = true;
-    rest = text.substr(8);
-  } else if (StartsWithNoCase(text, "http://")) {
-    rest = text.substr(7);
-  } else {
-    throw ContentError("not an http or https URL: " + url.text);
-  }
-  if (std::any_of(text.begin(), text.end(), [](char c) { return c <= ' ' || c == 0x7f; })) {
-    throw ContentError("a URL may not hold spaces or control characters: " + url.text);
-  }
-  const auto path_at = rest.find_first_of("/?#");
-  std::string_view authority = rest.substr(0, path_at);
-  std::string_view target = path_at == std::string_view::npos ? std::string_view("/") : rest.substr(path_at);
-  if (const auto hash = target.find('#'); hash != std::string_view::npos) target = target.substr(0, hash);
-  url.target = target.empty() || target[0] != '/' ? "/" + std::string(target) : std::string(target);
-  if (authority.find('@') != std::string_view::npos) throw ContentError("a URL may not carry user information: " + url.text);
-  std::string_view port;
-  if (!authority.empty() && authority[0] == '[') {
-    const auto close = authority.find(']');
-    if (close == std::string_view::npos) throw ContentError("unclosed IPv6 address in " + url.text);
-    url.host = std::string(authority.substr(1, close - 1));
-    if (close + 1 < authority.size()) {
-      if (authority[close + 1] != ':') throw ContentError("bad authority in " + url.text);
-      port = authority.substr(close + 2);
-    }
-  } else {
-    const auto colon = authority.rfind(':');
-    url.host = std::string(authority.substr(0, colon));
-    if (colon != std::string_view::npos) port = authority.substr(colon + 1);
-  }
-  if (url.host.empty()) throw ContentError("a URL needs a host: " + url.text);
-  if (!port.empty()) {
-    if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-        std::stoi(std::string(port)) == 0 || std::stoi(std::string(port)) > 65535) {
-      throw ContentError("bad port in " + url.text);
-    }
-    url.port = std::string(port);
-  } else {
-    url.port = url.secure ? "443" : "80";
-  }
   return url;
 }
 

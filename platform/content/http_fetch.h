@@ -8,19 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/websocket/url.h"
+
 namespace content {
 
-struct HttpUrl {
-  bool secure = false;
-  std::string host;  // without the brackets of an IPv6 literal
-  std::string port;  // always set
-  std::string target;
-  std::string text;  // the URL as given
+// An http or https URL, split by the one URL parser the WebSocket client
+// uses too, and the text it was parsed from.
+struct HttpUrl : websocket::Url {
+  std::string text;
 };
 
 // True for text that starts with http:// or https:// (any case).
 [[nodiscard]] bool IsHttpUrl(std::string_view text);
-// Throws ContentError for anything that is not an http or https URL with a host.
+// Throws ContentError, with the parser's reason, for anything that is not
+// a valid http or https URL.
 [[nodiscard]] HttpUrl ParseHttpUrl(std::string_view text);
 
 struct FetchOptions {

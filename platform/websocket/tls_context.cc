@@ -10,7 +10,7 @@
 #include <atomic>
 #include <string>
 
-namespace websocket::detail {
+namespace websocket {
 
 namespace {
 
@@ -30,27 +30,43 @@ std::shared_ptr<ssl::context> MakeContext(const std::string& extra_anchor_pem) {
 
 }  // namespace
 
-std::shared_ptr<ssl::context> ClientTlsContext(const ClientOptions& options) {
-  if (!options.test_trust_anchor_pem.empty()) return MakeContext(options.test_trust_anchor_pem);
+std::shared_ptr<ssl::context> TlsClientContext(const std::string& test_trust_anchor_pem) {
+  if (!test_trust_anchor_pem.empty()) return MakeContext(test_trust_anchor_pem);
   // Set up once, then only read: OpenSSL lets any number of connections
-  // share it. A failed setup is tried again by the next socket.
+  // share it. A failed setup is tried again by the next connection.
   static const std::shared_ptr<ssl::context> shared = MakeContext({});
   return shared;
 }
 
-int ClientTlsContextsMade() { return contexts_made.load(std::memory_order_relaxed); }
-
-bool ConfigurePeerCheck(SSL* ssl, const Url& url) {
+bool SetPeerName(SSL* ssl, const std::string& host) {
   boost::system::error_code ec;
-  boost::asio::ip::make_address(url.host, ec);
+  boost::asio::ip::make_address(host, ec);
   const bool literal_address = !ec;
   if (literal_address) {
     // Addresses are matched against the certificate's IP entries and are
     // never sent as SNI.
-    return X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), url.host.c_str()) == 1;
+    return X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.c_str()) == 1;
   }
   SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-  return SSL_set_tlsext_host_name(ssl, url.host.c_str()) == 1 && SSL_set1_host(ssl, url.host.c_str()) == 1;
+  return SSL_set_tlsext_host_name(ssl, host.c_str()) == 1 && SSL_set1_host(ssl, host.c_str()) == 1;
 }
 
-}  // namespace websocket::detail
+std::string VerifyReason(const SSL* ssl) {
+  const long result = SSL_get_verify_result(ssl);
+  if (result == X509_V_OK) return {};
+  return std::string(" (") + X509_verify_cert_error_string(result) + ")";
+}
+
+namespace detail {
+
+std::shared_ptr<ssl::context> ClientTlsContext(const ClientOptions& options) {
+  return TlsClientContext(options.test_trust_anchor_pem);
+}
+
+bool ConfigurePeerCheck(SSL* ssl, const Url& url) { return SetPeerName(ssl, url.host); }
+
+int ClientTlsContextsMade() { return contexts_made.load(std::memory_order_relaxed); }
+
+}  // namespace detail
+
+}  // namespace websocket

@@ -54,7 +54,7 @@ TEST(Catalog, RefusesWhatItCannotServeAndSaysWhy) {
                                  R"("}}, "locations": []})",
        "/c/catalog.json", "http or https URL"},
       {"remote catalog naming a file",
-       "{" + okBundle + R"(, "locations": [{"key": "a", "kind": "TextAsset", "id": "/etc/passwd"}]})",
+       "{" + okBundle + R"(, "locations": [{"key": "a", "kind": "TextAsset", "id": "file:///etc/passwd"}]})",
        "http://h/catalog.json", "may not name a local file"},
       {"unknown placeholder", R"({"locations": [{"key": "a", "kind": "TextAsset", "id": "{CCD.nothing}/a"}]})",
        "/c/catalog.json", "unknown placeholder {CCD.nothing}"},
