@@ -1,7 +1,6 @@
 #include "platform/content/disk_cache.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/evp.h>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/base/file_io.h"
 #include "platform/content/errors.h"
 
 namespace content {
@@ -30,21 +30,6 @@ void Check(const Bundle& bundle, std::string_view bytes) {
     throw ContentError("bundle '" + bundle.name + "' does not match its SHA-256 in the catalog");
   }
 }
-
-// A descriptor closed when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string TempName(std::string_view name) {
   static std::atomic<std::uint64_t> counter{0};
@@ -70,29 +55,16 @@ std::string Sha256Hex(std::string_view bytes) {
 }
 
 std::string ReadRegularFile(const fs::path& path, std::size_t max_bytes) {
-  const auto failure = [&](const std::string& why) { return ContentError("cannot read " + path.string() + ": " + why); };
-  // Non-blocking, so that opening a pipe does not wait for a writer; the
-  // type check below refuses it.
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) throw failure(std::strerror(errno));
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) throw failure(std::strerror(errno));
-  if (!S_ISREG(info.st_mode)) throw failure("not a regular file");
-  const auto size = static_cast<std::uint64_t>(info.st_size);
-  if (size > max_bytes) throw failure("it is longer than " + std::to_string(max_bytes) + " bytes");
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw failure(std::strerror(errno));
-    }
-    if (n == 0) break;  // shortened meanwhile: what is there
-    got += static_cast<std::size_t>(n);
+  try {
+    return base::ReadWhole(path, max_bytes);
+  } catch (const base::FileError& e) {
+    // Worded as every content failure names a file: what, then why.
+    const int code = e.Code();
+    const std::string why = code == EINVAL ? "not a regular file"
+                            : code == EFBIG ? "it is longer than " + std::to_string(max_bytes) + " bytes"
+                                            : std::strerror(code);
+    throw ContentError("cannot read " + path.string() + ": " + why);
   }
-  bytes.resize(got);
-  return bytes;
 }
 
 fs::path DiskCache::PathOf(std::string_view name) const {
