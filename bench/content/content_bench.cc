@@ -218,10 +218,12 @@ void Register() {
   }
   const std::string suffix = "_limit" + std::to_string(kLoadLimit);
   for (const auto& [name, fn] : {std::pair{"BM_Download100", &BM_Download100}, std::pair{"BM_Load100", &BM_Load100}}) {
+    // More repetitions than above: the two are compared with each other, and
+    // one load is short enough that a busy machine moves single runs a lot.
     benchmark::RegisterBenchmark((name + suffix).c_str(), fn)
         ->UseRealTime()
         ->MinTime(0.5)
-        ->Repetitions(5)
+        ->Repetitions(11)
         ->ReportAggregatesOnly(true);
   }
 }
