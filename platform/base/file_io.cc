@@ -98,7 +98,7 @@ Replacement::Replacement(fs::path target, unsigned mode) : target_(std::move(tar
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = target_.string() + ".tmp-";
+    std::string name = (target_.parent_path() / TemporaryPrefix(target_)).string();
     for (int i = 0; i < 12; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
     fd_.Reset(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode)));
     if (fd_) {
@@ -116,18 +116,21 @@ Replacement::~Replacement() {
 
 void Replacement::Write(std::span<const char> bytes) { WriteAll(fd_.Get(), bytes, temp_); }
 
-void Replacement::Commit() {
-  if (::fsync(fd_.Get()) != 0) ThrowFileError("cannot sync", temp_, errno);
+std::string Replacement::TemporaryPrefix(const fs::path& target) { return "." + target.filename().string() + ".tmp-"; }
+
+void Replacement::Commit(Durability durability) {
+  const bool synced = durability == Durability::Synced;
+  if (synced && ::fsync(fd_.Get()) != 0) ThrowFileError("cannot sync", temp_, errno);
   if (::close(fd_.Release()) != 0) ThrowFileError("cannot close", temp_, errno);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) ThrowFileError("cannot rename a file onto", target_, errno);
   temp_.clear();
-  SyncFolder(target_.parent_path());
+  if (synced) SyncFolder(target_.parent_path());
 }
 
-void ReplaceWhole(const fs::path& target, std::string_view bytes, unsigned mode) {
+void ReplaceWhole(const fs::path& target, std::string_view bytes, unsigned mode, Durability durability) {
   Replacement file(target, mode);
   file.Write(bytes);
-  file.Commit();
+  file.Commit(durability);
 }
 
 }  // namespace base

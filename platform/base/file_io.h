@@ -46,11 +46,16 @@ void WriteAll(int fd, std::span<const char> bytes, const std::filesystem::path& 
 // files themselves are already on the device.
 void SyncFolder(const std::filesystem::path& folder);
 
-// A new file made beside its target under a private temporary name and
-// written whole; Commit() puts it in the target's place atomically and
-// durably (the file is synced, renamed over the target, and the folder
-// synced), so a reader sees either the old file or the whole new one, even
-// after a crash. Dropped without Commit(), the temporary file is removed.
+// Whether a replacement survives a crash of the machine, not only of the
+// process: Synced writes the file and its folder through to the device;
+// Unsynced is for files whose every read checks them (a crash may then cost
+// the file, never hand out a wrong one).
+enum class Durability { Synced, Unsynced };
+
+// A new file made beside its target under a hidden temporary name of its own
+// (TemporaryPrefix() and random letters) and written whole; Commit() renames
+// it over the target atomically, so a reader sees either the old file or the
+// whole new one. Dropped without Commit(), the temporary file is removed.
 class Replacement {
  public:
   // `mode`: the new file's permission bits (before the umask).
@@ -61,7 +66,11 @@ class Replacement {
 
   void Write(std::span<const char> bytes);
   void Write(std::string_view bytes) { Write(std::span<const char>(bytes.data(), bytes.size())); }
-  void Commit();
+  void Commit(Durability durability = Durability::Synced);
+
+  // What the temporary files of `target` start with: a process that died
+  // mid-write leaves one behind.
+  [[nodiscard]] static std::string TemporaryPrefix(const std::filesystem::path& target);
 
   [[nodiscard]] int Descriptor() const { return fd_.Get(); }
   [[nodiscard]] const std::filesystem::path& TemporaryPath() const { return temp_; }
@@ -73,6 +82,7 @@ class Replacement {
 };
 
 // Replaces (or creates) `target` with `bytes` through a Replacement.
-void ReplaceWhole(const std::filesystem::path& target, std::string_view bytes, unsigned mode = 0644);
+void ReplaceWhole(const std::filesystem::path& target, std::string_view bytes, unsigned mode = 0644,
+                  Durability durability = Durability::Synced);
 
 }  // namespace base

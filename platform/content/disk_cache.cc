@@ -1,18 +1,13 @@
 #include "platform/content/disk_cache.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <openssl/evp.h>
-
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <system_error>
 
+#include "platform/base/digest.h"
 #include "platform/base/file_io.h"
+#include "platform/base/hex.h"
 #include "platform/content/errors.h"
 
 namespace content {
@@ -31,27 +26,16 @@ void Check(const Bundle& bundle, std::string_view bytes) {
   }
 }
 
-std::string TempName(std::string_view name) {
-  static std::atomic<std::uint64_t> counter{0};
-  return ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" + std::string(name);
-}
-
 }  // namespace
 
 std::string Sha256Hex(std::string_view bytes) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
-    throw ContentError("SHA-256 failed");
+  try {
+    base::Digest digest(base::DigestAlgorithm::Sha256);
+    digest.Update(bytes);
+    return base::ToHex(digest.Finish(), base::HexCase::Lower);
+  } catch (const base::DigestError& e) {
+    throw ContentError(e.what());
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 15]);
-  }
-  return out;
 }
 
 std::string ReadRegularFile(const fs::path& path, std::size_t max_bytes) {
@@ -86,34 +70,14 @@ void DiskCache::Store(const Bundle& bundle, std::string_view bytes) const {
   std::error_code ec;
   fs::create_directories(folder_, ec);
   if (ec) throw ContentError("cannot create the cache folder " + folder_.string() + ": " + ec.message());
-  const fs::path temp = folder_ / TempName(bundle.name);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) throw ContentError("cannot write " + temp.string() + ": " + std::strerror(errno));
-  const auto fail = [&](const std::string& what) {
-    const int err = errno;
-    ::close(fd);
-    fs::remove(temp, ec);
-    throw ContentError("cannot write bundle '" + bundle.name + "': " + what + ": " + std::strerror(err));
-  };
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("write");
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) {
-    const int err = errno;
-    fs::remove(temp, ec);
-    throw ContentError("cannot write bundle '" + bundle.name + "': close: " + std::strerror(err));
-  }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw ContentError("cannot store bundle '" + bundle.name + "': " + ec.message());
+  try {
+    // Unsynced: every read checks the file against the catalog, so a crash
+    // can cost a download, never a wrong byte.
+    base::Replacement file(target);
+    file.Write(bytes);
+    file.Commit(base::Durability::Unsynced);
+  } catch (const base::FileError& e) {
+    throw ContentError("cannot store bundle '" + bundle.name + "': " + e.what());
   }
 }
 

@@ -87,6 +87,10 @@ TEST_F(FileIo, AReplacementDroppedBeforeItsCommitLeavesTheTargetAsItWas) {
     base::Replacement replacement(dir_ / "f");
     replacement.Write(std::string_view("never seen"));
     EXPECT_TRUE(fs::exists(replacement.TemporaryPath()));
+    // Hidden, and named so that whoever owns the folder can find one a crash left.
+    EXPECT_EQ(replacement.TemporaryPath().filename().string().rfind(base::Replacement::TemporaryPrefix(dir_ / "f"), 0),
+              0u);
+    EXPECT_EQ(base::Replacement::TemporaryPrefix(dir_ / "f"), ".f.tmp-");
   }
   EXPECT_EQ(base::ReadWhole(dir_ / "f"), "kept");
   EXPECT_EQ(Entries(), 1u);
