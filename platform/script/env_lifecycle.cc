@@ -54,11 +54,19 @@ void EnvState::Tick() {
 
 void EnvState::Reclaim() {
   // Dropping host objects can release script values and so free more
-  // wrappers; repeat while a round still dropped something.
+  // wrappers; repeat while a round still dropped something. A collection
+  // can only end host objects that their wrappers alone hold; while there
+  // is none (a host object held elsewhere stays alive), the collection is
+  // skipped. One full collection a round clears every unreachable wrapper's
+  // weak handle, and the memory-pressure signal asks for exactly one (the
+  // low-memory one collects at least twice, then walks the whole heap).
   for (int round = 0; round < 8; ++round) {
     RunPosted();
-    isolate_->LowMemoryNotification();
-    PumpPlatform();
+    if (wrappers_.AnyHeldOnlyByWrapper()) {
+      isolate_->MemoryPressureNotification(v8::MemoryPressureLevel::kCritical);
+      isolate_->MemoryPressureNotification(v8::MemoryPressureLevel::kNone);
+      PumpPlatform();
+    }
     if (!wrappers_.DrainDrops()) break;
   }
 }

@@ -41,6 +41,13 @@ bool WrapperTable::DrainDrops() {
   return true;
 }
 
+bool WrapperTable::AnyHeldOnlyByWrapper() const {
+  for (const auto& [key, holder] : holders_) {
+    if (holder->object.use_count() == 1) return true;
+  }
+  return false;
+}
+
 std::vector<std::shared_ptr<void>> WrapperTable::Clear() {
   std::vector<std::shared_ptr<void>> owned;
   for (auto& [key, holder] : holders_) {

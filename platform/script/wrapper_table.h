@@ -55,6 +55,9 @@ class WrapperTable {
   // The final drops of collected wrappers; false when there was none.
   bool DrainDrops();
   [[nodiscard]] bool HasDrops() const { return !drops_.empty(); }
+  // Whether some host object is held by its wrapper alone, so that a
+  // collection could end it; while none is, a collection drops nothing.
+  [[nodiscard]] bool AnyHeldOnlyByWrapper() const;
   // Forgets every wrapper (scopes entered) and hands back the host objects,
   // so the caller chooses when their destructors run.
   [[nodiscard]] std::vector<std::shared_ptr<void>> Clear();
