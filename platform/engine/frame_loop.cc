@@ -57,7 +57,8 @@ void Engine::Run(const RunOptions& options) {
     last = now;
     RunFrame(delta_ns);
     ++frames;
-    if (pace.count() > 0) std::this_thread::sleep_until(now + pace);
+    // A frame that asked to quit is the last: nothing waits for the next.
+    if (pace.count() > 0 && !quit_requested_.load()) std::this_thread::sleep_until(now + pace);
   }
   ApplicationQuit();
 }
