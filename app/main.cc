@@ -218,6 +218,12 @@ int main(int argc, char** argv) {
         JsManager::SetDebugOptions(debug);
       }
     }
+    if (skipIntro && run.maxFrames != 1) {
+      // The skipped boot scene's one frame shows nothing and only loads the
+      // update scene: it is not paced, so the update script starts at once.
+      engine.Step(1, 1.0 / run.targetFrameRate);
+      if (run.maxFrames > 0) --run.maxFrames;
+    }
     engine.Run(run);
     if (watchdog) watchdog->Beat();
     failure = BootFailure::Of(engine).Message();

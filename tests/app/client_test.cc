@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "tests/app/client_run.h"
 #include "tests/net/test_server.h"
@@ -100,6 +101,19 @@ TEST_F(ClientTest, TheIntroComesBeforeTheUpdateSceneUnlessSkipped) {
   EXPECT_EQ(skipped.status, 0) << skipped.output;
   EXPECT_NE(skipped.output.find("[update] host version"), std::string::npos) << skipped.output;
   EXPECT_NE(RunClient("--help").output.find("--skip-intro"), std::string::npos);
+}
+
+TEST_F(ClientTest, TheSkippedBootFrameCountsTowardTheFrameLimit) {
+  // Frame 1 is the boot scene's, so the game starts on frame 2; after the
+  // run's frames comes one more, in which the script host is released.
+  const std::string bundle = std::string(SOURCE_DIR) + "/tests/app/bundles/frames";
+  for (const auto& [frames, last] : {std::pair{"2", "3"}, std::pair{"5", "6"}}) {
+    const ClientRun run = RunClient("--data " + (dir_ / "data").string() + " --skip-intro --bundle " + bundle +
+                                    " --frames " + frames);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("started on frame 2"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(std::string("last frame ") + last + "\n"), std::string::npos) << run.output;
+  }
 }
 
 TEST_F(ClientTest, FailingCallbacksAreLoggedAndTheGameRunsToItsOwnQuit) {
