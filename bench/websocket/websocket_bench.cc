@@ -1,27 +1,39 @@
-// WebSocket wrapper and main-thread pump against a raw Beast client, in one
+// WebSocket wrapper and main-thread pump against raw Beast clients, in one
 // run, on the loopback test server: echo round trips and one-way (server to
-// client) throughput of 1 KiB text messages. The pump's per-step limit is
-// lifted for the measurement so that the steps themselves are not what is
-// counted. Two more rows locate the cost: the library layer alone (events
-// counted on its I/O thread) and the pump alone (records from a thread, no
-// network). Repetitions are interleaved at random so that load from other
-// processes falls on every row alike; at the end the wrapper/raw ratios of
-// the medians are printed. The goal: the wrapper keeps at least 80% of the
-// raw throughput.
+// client) throughput of 1 KiB text messages. Two raw anchors: a synchronous
+// client that answers on the thread that reads (no hand-off at all), and one
+// that runs on an I/O thread of its own and hands each received message to
+// the benchmark's (main) thread through a mutex-guarded queue with a
+// condition variable, its sends going back to the I/O thread as posted
+// handlers: the two hand-offs the wrapper must make, since it delivers every
+// event on the main thread, done the simplest correct way. The pump's
+// per-step limit is lifted for the measurement so that the steps themselves
+// are not what is counted. Two more rows locate the cost: the library layer
+// alone (events counted on its I/O thread) and the pump alone (records from
+// a thread, no network). Repetitions are interleaved at random so that load
+// from other processes falls on every row alike; at the end the wrapper/raw
+// ratios of the medians are printed. The goals: the wrapper keeps at least
+// 90% of the throughput of the anchor with the hand-offs; the hop-free
+// ratio is printed for reference.
 
 #include <benchmark/benchmark.h>
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -83,6 +95,91 @@ class RawClient {
   beast::flat_buffer buffer_;
 };
 
+// Raw Beast on an I/O thread of its own: each message read there is handed
+// to the thread that calls Receive through a locked queue and a condition
+// variable, and each Send is posted back to the I/O thread, which writes.
+class HandOffClient {
+ public:
+  HandOffClient() : ws_(context_), work_(asio::make_work_guard(context_)) {
+    tcp::resolver resolver(context_);
+    const auto port = std::to_string(Server().Port());
+    asio::connect(ws_.next_layer(), resolver.resolve("127.0.0.1", port));
+    ws_.next_layer().set_option(tcp::no_delay(true));
+    ws_.handshake("127.0.0.1:" + port, "/");
+    ws_.text(true);
+    ReadNext();
+    thread_ = std::thread([this] { context_.run(); });
+  }
+  ~HandOffClient() {
+    asio::post(context_, [this] {
+      closing_ = true;
+      if (outbox_.empty()) Close();
+    });
+    {
+      // The read loop ends with the close; nothing refers to this object after.
+      std::unique_lock lock(mutex_);
+      arrived_.wait(lock, [this] { return ended_; });
+    }
+    work_.reset();
+    thread_.join();
+  }
+  void Send(std::string text) {
+    asio::post(context_, [this, text = std::move(text)]() mutable {
+      outbox_.push_back(std::move(text));
+      if (outbox_.size() == 1) WriteNext();
+    });
+  }
+  std::string Receive() {
+    std::unique_lock lock(mutex_);
+    arrived_.wait(lock, [this] { return !inbox_.empty() || ended_; });
+    if (inbox_.empty()) return {};
+    std::string message = std::move(inbox_.front());
+    inbox_.pop_front();
+    return message;
+  }
+
+ private:
+  void ReadNext() {
+    ws_.async_read(buffer_, [this](beast::error_code ec, std::size_t) {
+      {
+        std::lock_guard lock(mutex_);
+        if (ec) {
+          ended_ = true;
+        } else {
+          inbox_.push_back(beast::buffers_to_string(buffer_.data()));
+        }
+      }
+      arrived_.notify_one();
+      buffer_.clear();
+      if (!ec) ReadNext();
+    });
+  }
+  // I/O thread only; one write at a time, as Beast requires.
+  void WriteNext() {
+    ws_.async_write(asio::buffer(outbox_.front()), [this](beast::error_code ec, std::size_t) {
+      outbox_.pop_front();
+      if (!ec && !outbox_.empty()) {
+        WriteNext();
+      } else if (closing_) {
+        Close();
+      }
+    });
+  }
+  void Close() { ws_.async_close(beast::websocket::close_code::normal, [](beast::error_code) {}); }
+
+  asio::io_context context_{1};
+  beast::websocket::stream<tcp::socket> ws_;
+  asio::executor_work_guard<asio::io_context::executor_type> work_;
+  beast::flat_buffer buffer_;
+  std::deque<std::string> outbox_;
+  bool closing_ = false;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<std::string> inbox_;
+  bool ended_ = false;
+  std::thread thread_;
+};
+
 // The wrapper as scripts use it, its events delivered by stepping the engine.
 class WrapperClient {
  public:
@@ -137,6 +234,16 @@ void BM_EchoRoundTrip_RawBeast(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kMessageSize));
 }
 
+void BM_EchoRoundTrip_RawHandOff(benchmark::State& state) {
+  HandOffClient client;
+  for (auto _ : state) {
+    client.Send(Payload());
+    benchmark::DoNotOptimize(client.Receive());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kMessageSize));
+}
+
 void BM_EchoRoundTrip_Wrapper(benchmark::State& state) {
   WrapperClient client;
   std::int64_t expected = 0;
@@ -154,6 +261,17 @@ void BM_OneWay_RawBeast(benchmark::State& state) {
   for (auto _ : state) {
     client.Send(command);
     for (int i = 0; i < kBurst; ++i) benchmark::DoNotOptimize(client.Read());
+  }
+  state.SetItemsProcessed(state.iterations() * kBurst);
+  state.SetBytesProcessed(state.iterations() * kBurst * static_cast<std::int64_t>(kMessageSize));
+}
+
+void BM_OneWay_RawHandOff(benchmark::State& state) {
+  HandOffClient client;
+  const std::string command = BurstCommand();
+  for (auto _ : state) {
+    client.Send(command);
+    for (int i = 0; i < kBurst; ++i) benchmark::DoNotOptimize(client.Receive());
   }
   state.SetItemsProcessed(state.iterations() * kBurst);
   state.SetBytesProcessed(state.iterations() * kBurst * static_cast<std::int64_t>(kMessageSize));
@@ -229,23 +347,32 @@ void Register(benchmark::internal::Benchmark* b) {
   b->UseRealTime()->MinTime(0.5)->Repetitions(7)->ReportAggregatesOnly(true);
 }
 BENCHMARK(BM_EchoRoundTrip_RawBeast)->Apply(Register);
+BENCHMARK(BM_EchoRoundTrip_RawHandOff)->Apply(Register);
 BENCHMARK(BM_EchoRoundTrip_Wrapper)->Apply(Register);
 BENCHMARK(BM_OneWay_RawBeast)->Apply(Register);
+BENCHMARK(BM_OneWay_RawHandOff)->Apply(Register);
 BENCHMARK(BM_OneWay_Wrapper)->Apply(Register);
 BENCHMARK(BM_OneWay_LibraryOnly)->Apply(Register);
 BENCHMARK(BM_PumpOnly)->Apply(Register);
 
-// The median items per second of each benchmark, wrapper against raw Beast.
+// The median items per second of each benchmark, wrapper against each raw
+// anchor.
 class WrapperRatios : public bench::RatioReporter {
  public:
   void PrintRatios() const override {
-    std::printf("\nwrapper / raw Beast, medians (goal: at least 0.80 of the raw throughput)\n");
+    PrintAgainst("RawHandOff", "raw Beast handing each message to a main thread and back", 0.9, "");
+    PrintAgainst("RawBeast", "raw Beast answering on the reading thread, no hand-off", 0.8, ", for reference");
+  }
+
+ private:
+  void PrintAgainst(const char* anchor, const char* what, double goal, const char* note) const {
+    std::printf("\nwrapper / %s, medians (goal: at least %.2f%s)\n", what, goal, note);
     for (const char* kind : {"EchoRoundTrip", "OneWay"}) {
-      const double* raw = Find(std::string("BM_") + kind + "_RawBeast");
+      const double* raw = Find(std::string("BM_") + kind + "_" + anchor);
       const double* wrapped = Find(std::string("BM_") + kind + "_Wrapper");
       if (raw == nullptr || wrapped == nullptr || *raw <= 0) continue;
       const double ratio = *wrapped / *raw;
-      std::printf("  %-14s %.2f  %s\n", kind, ratio, ratio >= 0.8 ? "(meets the goal)" : "(below the goal)");
+      std::printf("  %-14s %.2f  %s\n", kind, ratio, ratio >= goal ? "(meets the goal)" : "(below the goal)");
     }
   }
 
