@@ -68,17 +68,20 @@ const std::string& Payload() {
 
 std::string BurstCommand() { return "burst " + std::to_string(kBurst) + " " + std::to_string(kMessageSize); }
 
+// Connects a raw client to the test server, synchronously, for text.
+void Open(asio::io_context& context, beast::websocket::stream<tcp::socket>& ws) {
+  tcp::resolver resolver(context);
+  const auto port = std::to_string(Server().Port());
+  asio::connect(ws.next_layer(), resolver.resolve("127.0.0.1", port));
+  ws.next_layer().set_option(tcp::no_delay(true));
+  ws.handshake("127.0.0.1:" + port, "/");
+  ws.text(true);
+}
+
 // A synchronous Beast client on the benchmark thread: the baseline.
 class RawClient {
  public:
-  RawClient() : ws_(context_) {
-    tcp::resolver resolver(context_);
-    const auto port = std::to_string(Server().Port());
-    asio::connect(ws_.next_layer(), resolver.resolve("127.0.0.1", port));
-    ws_.next_layer().set_option(tcp::no_delay(true));
-    ws_.handshake("127.0.0.1:" + port, "/");
-    ws_.text(true);
-  }
+  RawClient() : ws_(context_) { Open(context_, ws_); }
   ~RawClient() {
     beast::error_code ec;
     ws_.close(beast::websocket::close_code::normal, ec);
@@ -96,17 +99,12 @@ class RawClient {
 };
 
 // Raw Beast on an I/O thread of its own: each message read there is handed
-// to the thread that calls Receive through a locked queue and a condition
+// to the thread that calls Read through a locked queue and a condition
 // variable, and each Send is posted back to the I/O thread, which writes.
 class HandOffClient {
  public:
   HandOffClient() : ws_(context_), work_(asio::make_work_guard(context_)) {
-    tcp::resolver resolver(context_);
-    const auto port = std::to_string(Server().Port());
-    asio::connect(ws_.next_layer(), resolver.resolve("127.0.0.1", port));
-    ws_.next_layer().set_option(tcp::no_delay(true));
-    ws_.handshake("127.0.0.1:" + port, "/");
-    ws_.text(true);
+    Open(context_, ws_);
     ReadNext();
     thread_ = std::thread([this] { context_.run(); });
   }
@@ -129,7 +127,7 @@ class HandOffClient {
       if (outbox_.size() == 1) WriteNext();
     });
   }
-  std::string Receive() {
+  std::string Read() {
     std::unique_lock lock(mutex_);
     arrived_.wait(lock, [this] { return !inbox_.empty() || ended_; });
     if (inbox_.empty()) return {};
@@ -224,25 +222,38 @@ class WrapperClient {
   std::int64_t received_ = 0;
 };
 
-void BM_EchoRoundTrip_RawBeast(benchmark::State& state) {
-  RawClient client;
+// Messages of one round trip or one burst, for the rates.
+void CountMessages(benchmark::State& state, std::int64_t perIteration) {
+  state.SetItemsProcessed(state.iterations() * perIteration);
+  state.SetBytesProcessed(state.iterations() * perIteration * static_cast<std::int64_t>(kMessageSize));
+}
+
+// The raw anchors' loops, alike for either client.
+template <class Client>
+void RawEchoRoundTrip(benchmark::State& state) {
+  Client client;
   for (auto _ : state) {
     client.Send(Payload());
     benchmark::DoNotOptimize(client.Read());
   }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kMessageSize));
+  CountMessages(state, 1);
 }
 
-void BM_EchoRoundTrip_RawHandOff(benchmark::State& state) {
-  HandOffClient client;
+template <class Client>
+void RawOneWay(benchmark::State& state) {
+  Client client;
+  const std::string command = BurstCommand();
   for (auto _ : state) {
-    client.Send(Payload());
-    benchmark::DoNotOptimize(client.Receive());
+    client.Send(command);
+    for (int i = 0; i < kBurst; ++i) benchmark::DoNotOptimize(client.Read());
   }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kMessageSize));
+  CountMessages(state, kBurst);
 }
+
+void BM_EchoRoundTrip_RawBeast(benchmark::State& state) { RawEchoRoundTrip<RawClient>(state); }
+void BM_EchoRoundTrip_RawHandOff(benchmark::State& state) { RawEchoRoundTrip<HandOffClient>(state); }
+void BM_OneWay_RawBeast(benchmark::State& state) { RawOneWay<RawClient>(state); }
+void BM_OneWay_RawHandOff(benchmark::State& state) { RawOneWay<HandOffClient>(state); }
 
 void BM_EchoRoundTrip_Wrapper(benchmark::State& state) {
   WrapperClient client;
@@ -251,30 +262,7 @@ void BM_EchoRoundTrip_Wrapper(benchmark::State& state) {
     client.Send(Payload());
     client.StepUntil(++expected);
   }
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kMessageSize));
-}
-
-void BM_OneWay_RawBeast(benchmark::State& state) {
-  RawClient client;
-  const std::string command = BurstCommand();
-  for (auto _ : state) {
-    client.Send(command);
-    for (int i = 0; i < kBurst; ++i) benchmark::DoNotOptimize(client.Read());
-  }
-  state.SetItemsProcessed(state.iterations() * kBurst);
-  state.SetBytesProcessed(state.iterations() * kBurst * static_cast<std::int64_t>(kMessageSize));
-}
-
-void BM_OneWay_RawHandOff(benchmark::State& state) {
-  HandOffClient client;
-  const std::string command = BurstCommand();
-  for (auto _ : state) {
-    client.Send(command);
-    for (int i = 0; i < kBurst; ++i) benchmark::DoNotOptimize(client.Receive());
-  }
-  state.SetItemsProcessed(state.iterations() * kBurst);
-  state.SetBytesProcessed(state.iterations() * kBurst * static_cast<std::int64_t>(kMessageSize));
+  CountMessages(state, 1);
 }
 
 void BM_OneWay_Wrapper(benchmark::State& state) {
@@ -286,8 +274,7 @@ void BM_OneWay_Wrapper(benchmark::State& state) {
     expected += kBurst;
     client.StepUntil(expected);
   }
-  state.SetItemsProcessed(state.iterations() * kBurst);
-  state.SetBytesProcessed(state.iterations() * kBurst * static_cast<std::int64_t>(kMessageSize));
+  CountMessages(state, kBurst);
 }
 
 // The library layer alone: messages counted on its I/O thread.
