@@ -3,13 +3,24 @@
 #include "platform/script/env_state.h"
 
 namespace script {
+namespace {
 
-void EnvState::Place(const std::string& path, v8::Local<v8::Value> value) {
+// A class's global, read for the first time: its constructor is made now.
+// Most scripts touch a few of the bound classes, and making them all costs
+// every environment its start.
+void ReadConstructor(v8::Local<v8::Name>, const v8::PropertyCallbackInfo<v8::Value>& info) {
+  const auto* cls = static_cast<const detail::ClassInfo*>(info.Data().As<v8::External>()->Value());
+  info.GetReturnValue().Set(EnvState::From(info.GetIsolate()).ConstructorOf(*cls));
+}
+
+}  // namespace
+
+v8::Local<v8::Object> EnvState::OwnerOf(const std::vector<std::string>& segments) {
   v8::Local<v8::Context> ctx = context();
   v8::Local<v8::Object> owner = ctx->Global();
-  const auto segments = detail::PathSegments(path);
   for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
     auto key = Str(segments[i]);
+    // Reading a nested class's owner class makes its constructor.
     v8::Local<v8::Value> next = owner->Get(ctx, key).ToLocalChecked();
     if (!next->IsObject()) {
       next = v8::Object::New(isolate_);
@@ -17,26 +28,25 @@ void EnvState::Place(const std::string& path, v8::Local<v8::Value> value) {
     }
     owner = next.As<v8::Object>();
   }
-  owner->Set(ctx, Str(segments.back()), value).Check();
+  return owner;
 }
 
 void EnvState::Install(const detail::ClassRegistry::Snapshot& snapshot) {
   templates_.Bind(snapshot);
-  for (const detail::ClassInfo* cls : snapshot.classes) templates_.TemplateFor(*this, *cls);
-
   v8::Local<v8::Context> ctx = context();
-  templates_.MakeConstructors(isolate_, ctx);
   for (const detail::ClassInfo* cls : snapshot.classes) {
-    v8::Local<v8::Function> fn = ConstructorOf(*cls);
-    // Statics are inherited: the constructor's prototype is the parent's constructor.
-    if (const detail::ClassInfo* parent = templates_.ParentOf(*cls)) fn->SetPrototype(ctx, ConstructorOf(*parent)).Check();
-    Place(cls->path, fn);
+    const auto segments = detail::PathSegments(cls->path);
+    OwnerOf(segments)
+        ->SetLazyDataProperty(ctx, Str(segments.back()), &ReadConstructor,
+                              v8::External::New(isolate_, const_cast<detail::ClassInfo*>(cls)))
+        .Check();
   }
   for (const auto& e : snapshot.enums) {
     v8::Local<v8::Object> values = v8::Object::New(isolate_);
     for (const auto& [name, value] : e.values) values->Set(ctx, Str(name), v8::Number::New(isolate_, value)).Check();
     values->SetIntegrityLevel(ctx, v8::IntegrityLevel::kFrozen).Check();
-    Place(e.path, values);
+    const auto segments = detail::PathSegments(e.path);
+    OwnerOf(segments)->Set(ctx, Str(segments.back()), values).Check();
   }
 }
 

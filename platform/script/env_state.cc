@@ -107,7 +107,7 @@ v8::Local<v8::Object> EnvState::Wrap(const detail::HostRef& ref) {
   if (!IsBound(*cls)) throw BindingError("class is not bound for scripts: " + cls->typeName);
   if (detail::ObjectHolder* known = wrappers_.Find(detail::HolderKey{ptr, cls})) return known->handle.Get(isolate_);
   v8::Local<v8::Object> object;
-  if (!templates_.TemplateFor(*this, *cls)->InstanceTemplate()->NewInstance(context()).ToLocal(&object))
+  if (!templates_.NewInstance(*this, *cls).ToLocal(&object))
     throw BindingError("a wrapper could not be made for " + cls->path);
   Attach(object, ref.object, ptr, cls);
   return object;
@@ -131,8 +131,8 @@ void EnvState::AdoptConstructed(const v8::FunctionCallbackInfo<v8::Value>& info,
   Attach(self, ref.object, ptr, cls);
 }
 
-v8::Local<v8::Function> EnvState::ConstructorOf(const detail::ClassInfo& cls) const {
-  return templates_.ConstructorOf(isolate_, cls);
+v8::Local<v8::Function> EnvState::ConstructorOf(const detail::ClassInfo& cls) {
+  return templates_.ConstructorOf(*this, cls);
 }
 
 bool EnvState::IsInstance(const detail::HostRef& ref, const detail::ClassInfo& cls) const {

@@ -88,7 +88,7 @@ class EnvState {
   // existing wrapper when the constructor handed back a wrapped object).
   void AdoptConstructed(const v8::FunctionCallbackInfo<v8::Value>& info, const detail::HostRef& ref);
   [[nodiscard]] bool IsBound(const detail::ClassInfo& cls) const { return templates_.IsBound(cls); }
-  [[nodiscard]] v8::Local<v8::Function> ConstructorOf(const detail::ClassInfo& cls) const;
+  [[nodiscard]] v8::Local<v8::Function> ConstructorOf(const detail::ClassInfo& cls);
   // Whether the host object is an instance of `cls` (by its most-derived bound class).
   [[nodiscard]] bool IsInstance(const detail::HostRef& ref, const detail::ClassInfo& cls) const;
   template <class T>
@@ -193,7 +193,8 @@ class EnvState {
  private:
   void Install(const detail::ClassRegistry::Snapshot& snapshot);
   void InstallTimers();
-  void Place(const std::string& path, v8::Local<v8::Value> value);
+  // The object that holds the last segment of a dotted path, made as needed.
+  v8::Local<v8::Object> OwnerOf(const std::vector<std::string>& segments);
   void Attach(v8::Local<v8::Object> object, std::shared_ptr<void> owner, void* ptr, const detail::ClassInfo* cls);
   std::unique_ptr<detail::ObjectHolder> NewHolder(std::shared_ptr<void> owner, void* ptr, const detail::ClassInfo* cls);
   [[nodiscard]] detail::HolderKey MostDerived(const detail::HostRef& ref) const;

@@ -99,17 +99,26 @@ v8::Local<v8::FunctionTemplate> TemplateCache::TemplateFor(EnvState& st, const C
   return tmpl;
 }
 
-void TemplateCache::MakeConstructors(v8::Isolate* isolate, v8::Local<v8::Context> context) {
-  for (const ClassInfo* cls : classes_) {
-    v8::Local<v8::Function> fn = templates_[cls->id].Get(isolate)->GetFunction(context).ToLocalChecked();
-    constructors_[cls->id].Reset(isolate, fn);
-  }
+v8::Local<v8::Function> TemplateCache::ConstructorOf(EnvState& st, const ClassInfo& cls) {
+  v8::Isolate* isolate = st.isolate();
+  if (!constructors_[cls.id].IsEmpty()) return constructors_[cls.id].Get(isolate);
+  v8::Local<v8::Context> context = isolate->GetCurrentContext();
+  v8::Local<v8::Function> fn = TemplateFor(st, cls)->GetFunction(context).ToLocalChecked();
+  constructors_[cls.id].Reset(isolate, fn);
+  if (const ClassInfo* parent = ParentOf(cls)) fn->SetPrototype(context, ConstructorOf(st, *parent)).Check();
+  return fn;
+}
+
+v8::MaybeLocal<v8::Object> TemplateCache::NewInstance(EnvState& st, const ClassInfo& cls) {
+  (void)ConstructorOf(st, cls);
+  return TemplateFor(st, cls)->InstanceTemplate()->NewInstance(st.isolate()->GetCurrentContext());
 }
 
 const ClassInfo* TemplateCache::ClassOfConstructor(v8::Isolate* isolate, v8::Local<v8::Value> value) const {
   if (!value->IsFunction()) return nullptr;
   for (const ClassInfo* cls : classes_) {
-    if (ConstructorOf(isolate, *cls)->StrictEquals(value)) return cls;
+    const auto& made = constructors_[cls->id];
+    if (!made.IsEmpty() && made.Get(isolate)->StrictEquals(value)) return cls;
   }
   return nullptr;
 }

@@ -34,12 +34,15 @@ class TemplateCache {
 
   // The class's template, built on first use (with its parent's).
   v8::Local<v8::FunctionTemplate> TemplateFor(EnvState& st, const ClassInfo& cls);
-  // Makes every bound class's constructor function.
-  void MakeConstructors(v8::Isolate* isolate, v8::Local<v8::Context> context);
-  [[nodiscard]] v8::Local<v8::Function> ConstructorOf(v8::Isolate* isolate, const ClassInfo& cls) const {
-    return constructors_[cls.id].Get(isolate);
-  }
-  // The bound class whose constructor `value` is, or null.
+  // The class's constructor function in the current context, made on first
+  // use (with its template); its prototype is the parent's constructor, so
+  // statics are inherited.
+  v8::Local<v8::Function> ConstructorOf(EnvState& st, const ClassInfo& cls);
+  // A new object of the class, its constructor made first, so that the
+  // object's `constructor` is one that ClassOfConstructor knows.
+  v8::MaybeLocal<v8::Object> NewInstance(EnvState& st, const ClassInfo& cls);
+  // The bound class whose constructor `value` is, or null; a constructor not
+  // made yet cannot be a script's value.
   [[nodiscard]] const ClassInfo* ClassOfConstructor(v8::Isolate* isolate, v8::Local<v8::Value> value) const;
   // Releases every handle (scopes entered).
   void Clear();
