@@ -90,6 +90,13 @@ TEST_F(Bindings, DerivedClassesInheritMethodsAndStatics) {
   EXPECT_EQ(ErrorOf("Calc.prototype.Sum.call({}, 1, 2)"), "Illegal invocation");
 }
 
+TEST_F(Bindings, AnObjectWrappedBeforeItsClassIsReadHasThatClassAsItsConstructor) {
+  // Constructors are made on first use: here by the wrap, before the global.
+  env->Eval("globalThis.x = Calc.MakeDerived(); globalThis.made = x.constructor;");
+  EXPECT_EQ(Str("`${Object.getPrototypeOf(made) === Calc} ${made === DerivedCalc}`"), "true true");
+  EXPECT_EQ(Str("`${typeof Sealed} ${Sealed.Make().constructor === Sealed}`"), "function true");
+}
+
 TEST_F(Bindings, IntegersTextsAndArrays) {
   env->Eval("globalThis.c = new Calc();");
   EXPECT_EQ(Str("typeof c.Times(1 << 20, 1 << 20)"), "number");
