@@ -4,11 +4,13 @@
 //   T& / const T& of a host class  the wrapped object itself (not null)
 //   T* of a host class             the wrapped object or null
 //   non-const U& of a value type   an out parameter: the script passes an object (or
-//                                  leaves it out); after the call its `value` is set
+//                                  null); after the call its `value` is set
 //   Rest<T> (last)                 the remaining arguments, each a T (variadic)
 //   EnvState&                      the calling environment; takes no script argument
-// Trailing std::optional, out and Rest parameters may be left out by scripts;
-// WithDefaults() gives other trailing parameters default values.
+// Every parameter but Rest takes one script argument: a call with fewer
+// arguments than a form takes matches it only where WithDefaults() declares
+// defaults for the missing trailing parameters. An explicit null or undefined
+// is an argument like any other (std::optional takes it as nullopt).
 
 #include <v8.h>
 
@@ -65,10 +67,6 @@ template <class T>
 struct IsRest : std::false_type {};
 template <class T>
 struct IsRest<Rest<T>> : std::true_type {};
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
 
 template <class P>
 using Bare = std::remove_cvref_t<P>;
@@ -97,10 +95,11 @@ constexpr ArgKind KindOf() {
   }
 }
 
+// A variadic tail may take no argument at all; every other parameter takes
+// one unless its form declares a default for it.
 template <class P>
 constexpr bool Omittable() {
-  constexpr ArgKind k = KindOf<P>();
-  return k == ArgKind::Out || k == ArgKind::Rest || IsOptional<Bare<P>>::value;
+  return KindOf<P>() == ArgKind::Rest;
 }
 
 template <class P, ArgKind K = KindOf<P>()>

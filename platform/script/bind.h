@@ -49,8 +49,12 @@
 //    "invalid arguments to <Class> constructor".
 //
 // 3. Overloads are tried in the order given, by argument count and then by
-//    argument types; more arguments than a form takes never match. When no
-//    form matches, the script gets Error("invalid arguments to <member>").
+//    argument types; more arguments than a form takes never match, and fewer
+//    match only where the form declares defaults for the rest
+//    (script::WithDefaults, the one way to make an argument omittable; a
+//    trailing script::Rest<T> may be empty). An explicit null or undefined
+//    counts as an argument. When no form matches, the script gets
+//    Error("invalid arguments to <member>").
 //    Every bound call (constructor, method, property, indexer, static) runs
 //    inside one guard: a C++ exception escaping it reaches the script as
 //    Error("c# exception:" + what() + ",stack:at <Class>.<member>"), with the
@@ -62,7 +66,7 @@
 // 4. Parameter and return types (converters.h, arguments.h):
 //      bool, integers (32-bit: numbers; 64-bit: numbers or BigInt, BigInt out
 //      beyond 2^53), float/double, enums (as numbers), std::string (UTF-8),
-//      std::optional<T> (null/undefined/left out = nullopt), std::vector<T>
+//      std::optional<T> (null/undefined = nullopt), std::vector<T>
 //      (a copied script array), script::ArrayBuffer and
 //      std::shared_ptr<script::ArrayBuffer> (an ArrayBuffer sharing the host
 //      bytes), std::shared_ptr<T> of a host class (a wrapper; the same
@@ -76,7 +80,7 @@
 //      (Unwrap<T>, IsInstance, ClassOfConstructor, Str, Utf8), never
 //      script::detail:: or the current isolate.
 //    Out parameters: a non-const reference to a value type (`std::string&
-//    debugpath`). The script passes an object, or leaves the argument out;
+//    debugpath`). The script passes an object (or null, to ignore it);
 //    after the call the bridge sets its `value`:
 //        const out = {};  const text = loader.ReadFile("a.js", out);  out.value
 //    Return host objects as std::shared_ptr, never as references or pointers.

@@ -142,7 +142,7 @@ struct Converter<v8::Local<v8::Value>> {
 
 // ------------------------------------------------------------------ wrappers
 
-// Absent (null or undefined, or a left-out trailing argument) = nullopt.
+// Absent (null or undefined) = nullopt.
 template <class T>
 struct Converter<std::optional<T>> {
   static bool Is(EnvState& st, v8::Local<v8::Value> v) { return v->IsNullOrUndefined() || Converter<T>::Is(st, v); }

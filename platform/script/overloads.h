@@ -87,7 +87,7 @@ struct Overload {
     if constexpr (KindOf<P<I>>() == ArgKind::Env) {
       return true;
     } else {
-      if (kArgIndex<I> >= info.Length()) return true;  // left out: allowed by the arity test
+      if (kArgIndex<I> >= info.Length()) return true;  // a declared default or an empty Rest
       return Arg<P<I>>::Is(st, info, kArgIndex<I>);
     }
   }

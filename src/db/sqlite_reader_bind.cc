@@ -12,10 +12,11 @@ const script::Registration kSQLiteReader([] {
   b.Constructor(db_bind::RefuseConstruction<Reader>("SQLite.SQLiteReader"));
 
   b.Method("Read", &Reader::Read)
-      .Method("GetValue",
-              [](Reader& r, int32_t ordinal, const std::optional<SQLiteType>& targetType) {
-                return r.GetValue(ordinal, targetType);
-              })
+      .Method("GetValue", script::WithDefaults(
+                              [](Reader& r, int32_t ordinal, const std::optional<SQLiteType>& targetType) {
+                                return r.GetValue(ordinal, targetType);
+                              },
+                              std::optional<SQLiteType>()))
       .Method("GetByte", &Reader::GetByte)
       .Method("GetBytes",
               [](Reader& r, int32_t ordinal) -> std::shared_ptr<Bytes> {

@@ -50,13 +50,19 @@ TEST_F(Bindings, DefaultsVariadicsOptionalsAndOutParameters) {
   EXPECT_EQ(Str("c.Join()"), "");
   EXPECT_EQ(Str("c.Join('a', 'b', 'c')"), "a-b-c");
   EXPECT_EQ(ErrorOf("c.Join('a', 2)"), "invalid arguments to Join");
-  EXPECT_EQ(Str("c.Echo()"), "absent");
+  // An optional takes an explicit null or undefined; only a declared default lets it be left out.
+  EXPECT_EQ(ErrorOf("c.Echo()"), "invalid arguments to Echo");
   EXPECT_EQ(Str("c.Echo(null)"), "absent");
+  EXPECT_EQ(Str("c.Echo(undefined)"), "absent");
   EXPECT_EQ(Str("c.Echo('x')"), "x");
+  EXPECT_EQ(Str("c.EchoOrAbsent()"), "absent");
+  EXPECT_EQ(Str("c.EchoOrAbsent('x')"), "x");
+  EXPECT_EQ(ErrorOf("c.EchoOrAbsent('x', 'y')"), "invalid arguments to EchoOrAbsent");
   EXPECT_EQ(Str("(() => { const out = {value: 'seed'}; return c.Find('k', out) + ' ' + out.value; })()"),
             "true found:seed");
   EXPECT_EQ(Str("(() => { const out = {}; return c.Find('other', out) + ' ' + out.value; })()"), "false ");
-  EXPECT_EQ(Str("String(c.Find('k'))"), "true");  // out left out
+  EXPECT_EQ(Str("String(c.Find('k', null))"), "true");  // the out value ignored
+  EXPECT_EQ(ErrorOf("c.Find('k')"), "invalid arguments to Find");
 }
 
 TEST_F(Bindings, PropertiesFieldsStaticsConstantsEnumsAndNestedClasses) {

@@ -51,6 +51,7 @@ const script::Registration kTestClasses([] {
       .Method("Times", &Calc::Times)
       .Method("Unsigned", &Calc::Unsigned)
       .Method("Echo", &Calc::Echo)
+      .Method("EchoOrAbsent", script::WithDefaults(&Calc::Echo, std::optional<std::string>()))
       .Method("Length", &Calc::Length)
       .Method("Text", &Calc::Text)
       .Method("Doubled", &Calc::Doubled)

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 // The store's suites start the JVM, so they run in a program of their own.
 const std::vector<std::string> kFolders = {"store"};
 #else
-const std::vector<std::string> kFolders = {"script_host", "engine", "config", "boot", "scene_bridge",
-                                          "net",         "db",     "localization", "util"};
+const std::vector<std::string> kFolders = {"bridge", "script_host", "engine", "config", "boot", "scene_bridge",
+                                          "net",    "db",          "localization", "util"};
 #endif
 
 void RegisterSceneFiles(engine::Engine& engine) {

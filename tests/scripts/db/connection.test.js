@@ -46,8 +46,8 @@ module.exports = {
 
     // Text crosses with its length, so a U+0000 inside survives.
     db.Execute('insert into kv values (100, ?)', 'a\u0000b');
-    assert.equal(db.CreateCommand('select length(cast(v as blob)) from kv where k = 100').ExecuteScalar(), 3);
-    assert.equal(db.CreateCommand('select v from kv where k = 100').ExecuteScalar(), 'a\u0000b');
+    assert.equal(db.CreateCommand('select length(cast(v as blob)) from kv where k = 100').ExecuteScalar(null), 3);
+    assert.equal(db.CreateCommand('select v from kv where k = 100').ExecuteScalar(null), 'a\u0000b');
 
     // Positional values fill 1, 2, ... in their order; a named one takes its
     // parameter's number; a name the statement lacks leaves nothing bound.
@@ -56,9 +56,9 @@ module.exports = {
     cmd.Bind('a');
     cmd.Bind(':last', 'c');
     cmd.Bind('b');
-    assert.equal(cmd.ExecuteScalar(), 'a:b:c');
+    assert.equal(cmd.ExecuteScalar(null), 'a:b:c');
     cmd.Bind(':absent', 'x');
-    assert.equal(cmd.ExecuteScalar(), 'a:b:c');
+    assert.equal(cmd.ExecuteScalar(null), 'a:b:c');
     cmd.ClearBind();
     cmd.CommandText = 'select count(*) from kv';
     assert.equal(cmd.ExecuteScalar('Int64'), 17);
@@ -210,7 +210,7 @@ module.exports = {
     // A RunInTransaction without an outer transaction commits its savepoint.
     db.RunInTransaction(() => db.Execute('insert into t values (?)', 20));
     let seen = null;
-    db.RunInDatabaseLock(() => (seen = other.CreateCommand('select max(n) from t').ExecuteScalar()));
+    db.RunInDatabaseLock(() => (seen = other.CreateCommand('select max(n) from t').ExecuteScalar(null)));
     assert.equal(seen, 20);
     other.Close();
     db.Close();
@@ -272,7 +272,7 @@ module.exports = {
     raises(() => db.Execute('insert into t values (?, 2)', [1, 2]), 'Cannot store type: Array');
     raises(() => db.Execute('insert into t values (?, 2)', 2n ** 64n), 'Cannot store type: BigInt');
     raises(() => db.CreateCommand('select 1').ExecuteScalar('Uri'), "Don't know how to read Uri");
-    raises(() => db.CreateCommand('').ExecuteScalar(), 'The command text holds no SQL statement', R.Misuse);
+    raises(() => db.CreateCommand('').ExecuteScalar(null), 'The command text holds no SQL statement', R.Misuse);
     raises(() => db.CreateCommand(' -- nothing').ExecuteScalar('Int32'), 'The command text holds no SQL statement',
            R.Misuse);
     raises(() => db.RunInDatabaseLock(null), 'Value cannot be null.');
@@ -293,7 +293,7 @@ module.exports = {
     const live = new SQLiteConnection(':memory:');
     const cmd = live.CreateCommand('select 1');
     live.Close();
-    for (const run of [() => cmd.ExecuteNonQuery(), () => cmd.ExecuteScalar(), () => cmd.ExecuteReader()]) {
+    for (const run of [() => cmd.ExecuteNonQuery(), () => cmd.ExecuteScalar(null), () => cmd.ExecuteReader()]) {
       raises(run, 'Cannot execute a command on a closed database', R.Misuse);
     }
 

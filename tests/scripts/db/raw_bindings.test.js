@@ -62,7 +62,7 @@ module.exports = {
     assert.equal(SQLite3.Finalize(select), R.OK);
 
     const bad = {};
-    assert.equal(SQLite3.Prepare2(db, 'selec 1', -1, bad), R.Error);
+    assert.equal(SQLite3.Prepare2(db, 'selec 1', -1, bad, 0), R.Error);
     assert.equal(bad.value, null);
     const syntax = 'near "selec": syntax error';
     assert.deepEqual([SQLite3.Errmsg(db), SQLite3.GetErrmsg(db)], [syntax, syntax]);
@@ -93,12 +93,13 @@ module.exports = {
       assert.equal(SQLite3.BusyTimeout(h, 10), R.Misuse);
       raises(() => SQLite3.Changes(h), 'Misuse', R.Misuse);
       raises(() => SQLite3.Errmsg(h), 'Misuse', R.Misuse);
-      assert.equal(SQLite3.Prepare2(h, 'select 1', -1, {}), R.Misuse);
+      assert.equal(SQLite3.Prepare2(h, 'select 1', -1, {}, 0), R.Misuse);
     }
     assert.throws(() => SQLite3.Step('handle'), 'invalid arguments to Step');
     // A handle always has somewhere to go.
     assert.throws(() => SQLite3.Open(':memory:'), 'invalid arguments to Open');
     assert.throws(() => SQLite3.Prepare2(null, 'select 1', -1), 'invalid arguments to Prepare2');
+    assert.throws(() => SQLite3.Prepare2(null, 'select 1', -1, {}), 'invalid arguments to Prepare2');
 
     // A connection's own handle is usable but not closable from a script.
     const conn = new SQLiteConnection(':memory:');
@@ -127,7 +128,7 @@ module.exports = {
     assert.equal(SQLite3.Config(O.Serialized), R.OK);
     assert.equal(SQLite3.Initialize(), R.OK);
     const db = new SQLiteConnection(':memory:');
-    assert.equal(db.CreateCommand('select 7').ExecuteScalar(), 7);
+    assert.equal(db.CreateCommand('select 7').ExecuteScalar(null), 7);
     db.Close();
   },
 };

@@ -179,8 +179,8 @@ module.exports = {
   },
 
   'any other shape is invalid arguments to Init'() {
-    // (An omitted game id is an absent one, as the bindings treat every omitted argument.)
-    const shapes = [[1], ['g', {setChannel: 'x'}], ['g', null, 5], ['g', null, null, 1]];
+    // A game id must be passed, if only as null.
+    const shapes = [[], [1], ['g', {setChannel: 'x'}], ['g', null, 5], ['g', null, null, 1]];
     for (const args of shapes) {
       SDK.Reset();
       try {
