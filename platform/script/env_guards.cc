@@ -11,9 +11,13 @@ namespace script {
 
 namespace {
 
-// Room given to a heap at its limit so the stopped script can unwind.
+// Room given, beyond what the heap holds, so the stopped script can unwind.
 constexpr size_t kHeapRoom = 64u << 20;
+// How far past its first limit a heap may grow before its stop lands: more
+// than V8's largest single object (1 GiB).
+constexpr size_t kHeapCeiling = 1280u << 20;
 constexpr int kStackFrames = 16;
+constexpr const char* kHeapStop = "RangeError: out of memory: the script heap reached its limit of ";
 
 std::string FramesHere(EnvState& st, v8::Isolate* isolate) {
   auto text = [&](v8::Local<v8::String> s) { return s.IsEmpty() ? std::string() : st.Utf8(s); };
@@ -64,6 +68,7 @@ void EnvState::OnStopInterrupt(v8::Isolate* isolate, void* data) {
   }
   // An interrupt must not reenter the isolate, and logging may (a script's
   // log listener): the error is logged by whoever catches it, as any other.
+  if (reason.starts_with(kHeapStop)) st.heapGrace_ = true;
   try {
     v8::HandleScope handles(isolate);
     st.stopped_.emplace(reason, FramesHere(st, isolate));
@@ -75,11 +80,25 @@ void EnvState::OnStopInterrupt(v8::Isolate* isolate, void* data) {
 
 size_t EnvState::OnNearHeapLimit(void* data, size_t current, size_t initial) {
   auto& st = *static_cast<EnvState*>(data);
-  st.RequestStop("RangeError: out of memory: the script heap reached its limit of " +
-                 std::to_string(initial >> 20) + " MiB");
+  // The collection after a heap stop may still find the stopped script's
+  // garbage alive (its frames are unwinding): that is no reason to stop the
+  // script that runs next. Back at the first limit, a full heap stops again.
+  if (current <= initial) st.heapGrace_ = false;
+  if (st.heapGrace_) st.heapGrace_ = false;
+  else st.RequestStop(std::string(kHeapStop) + std::to_string(initial >> 20) + " MiB");
   // Once the stopped script's garbage is gone the first limit holds again.
   st.isolate_->AutomaticallyRestoreInitialHeapLimit();
-  return current + kHeapRoom;
+  // A large object is admitted whatever the limit and counted at the next
+  // collection, so the heap may already be past the limit by its size: the
+  // room starts from what the heap holds, and is asked for again at each
+  // collection until the stop lands. A single call that keeps allocating
+  // never lets it land: past the ceiling V8 ends the process as it would
+  // without this guard.
+  v8::HeapStatistics heap;
+  st.isolate_->GetHeapStatistics(&heap);
+  const size_t held = std::max(current, heap.total_heap_size());
+  if (held >= initial + kHeapCeiling) return current;
+  return held + kHeapRoom;
 }
 
 // ------------------------------------------------------------ final drops

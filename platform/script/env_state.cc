@@ -42,6 +42,7 @@ EnvState::EnvState(JsEnv& env, std::shared_ptr<ILoader> loader, EnvOptions optio
 
   v8::Isolate::CreateParams params;
   params.array_buffer_allocator = allocator_.get();
+  if (options.heapLimit > 0) params.constraints.ConfigureDefaultsFromHeapSize(0, options.heapLimit);
   {
     std::lock_guard lifecycle(detail::IsolateLifecycleMutex());
     isolate_ = v8::Isolate::New(params);

@@ -254,6 +254,9 @@ class EnvState {
   std::mutex stopMu_;
   std::string stopReason_;  // guarded by stopMu_
   bool stopping_ = false;  // a stop has been requested and not yet run
+  // A heap stop has landed and its script's garbage is not yet collected:
+  // the next near-limit call gives room without stopping the next script.
+  bool heapGrace_ = false;
   bool drainRequested_ = false;
 };
 

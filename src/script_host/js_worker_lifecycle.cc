@@ -114,6 +114,7 @@ void JsWorker::ThreadBody(const std::shared_ptr<WorkerThread>& thread, const std
     script::EnvOptions options;
     options.log = EngineLogSink();
     options.name = "JsWorker";
+    options.heapLimit = script::kWorkerHeapLimit;
     env = std::make_shared<script::JsEnv>(loader_, -1, std::move(options));
     thread->AttachScript(env);
     {
