@@ -1,10 +1,75 @@
-// Evaluation, the per-frame Tick, reclamation and disposal of an environment.
+// Creation, evaluation, the per-frame Tick, reclamation and disposal of an
+// environment.
 #include <libplatform/libplatform.h>
 
+#include <chrono>
+#include <thread>
+
+#include "platform/script/bridge_bind.h"
+#include "platform/script/buffer_allocator.h"
 #include "platform/script/env_state.h"
 #include "platform/script/v8_process.h"
 
 namespace script {
+
+namespace {
+
+std::function<double()> MonotonicClock() {
+  const auto start = std::chrono::steady_clock::now();
+  return [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+}
+
+}  // namespace
+
+EnvState::EnvState(JsEnv& env, std::shared_ptr<ILoader> loader, EnvOptions options)
+    : env_(env),
+      loader_(std::move(loader)),
+      clock_(options.clock ? std::move(options.clock) : MonotonicClock()),
+      link_(std::make_shared<detail::EnvLink>(std::this_thread::get_id(),
+                                              options.log ? std::move(options.log) : StderrLogSink())),
+      allocator_(std::make_unique<detail::BufferAllocator>()) {
+  detail::V8Platform();
+  detail::RegisterBridgeClasses();
+  const auto snapshot = detail::ClassRegistry::Instance().Prepare();
+
+  v8::Isolate::CreateParams params;
+  params.array_buffer_allocator = allocator_.get();
+  if (options.heapLimit > 0) params.constraints.ConfigureDefaultsFromHeapSize(0, options.heapLimit);
+  {
+    std::lock_guard lifecycle(detail::IsolateLifecycleMutex());
+    isolate_ = v8::Isolate::New(params);
+  }
+  isolate_->SetData(0, this);
+  isolate_->SetMicrotasksPolicy(v8::MicrotasksPolicy::kExplicit);
+  link_->Attach(this, isolate_);
+  detail::RegisterLink(link_);
+  InstallGuards();
+
+  try {
+    v8::Isolate::Scope isolateScope(isolate_);
+    v8::HandleScope handles(isolate_);
+    v8::Local<v8::Context> context;
+    {
+      std::lock_guard lifecycle(detail::IsolateLifecycleMutex());
+      context = v8::Context::New(isolate_);
+    }
+    context_.Reset(isolate_, context);
+    v8::Context::Scope contextScope(context);
+    callableKey_.Reset(isolate_, v8::Private::New(isolate_, Str("host callable")));
+    InstallTimers();
+    translators_ = snapshot.translators;
+    Install(snapshot);
+  } catch (...) {
+    Dispose();
+    throw;
+  }
+}
+
+EnvState::~EnvState() {
+  // JsEnv disposes before destroying; this only covers a failed creation.
+  if (isolate_) Dispose();
+}
+
 
 v8::Local<v8::Value> EnvState::Evaluate(std::string_view chunk, std::string_view chunkName) {
   v8::TryCatch caught(isolate_);

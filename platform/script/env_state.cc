@@ -1,17 +1,11 @@
+// An environment's host objects and byte buffers: the wrappers that hold
+// host objects for scripts, and the host bytes behind script ArrayBuffers.
 #include "platform/script/env_state.h"
 
-#include <libplatform/libplatform.h>
-
 #include <algorithm>
-#include <climits>
 #include <cstdint>
-#include <new>
-#include <chrono>
-#include <thread>
 
-#include "platform/script/bridge_bind.h"
 #include "platform/script/buffer_allocator.h"
-#include "platform/script/v8_process.h"
 
 namespace script {
 
@@ -22,61 +16,7 @@ void ReleaseHostBytes(void*, size_t, void* keep) {
   std::unique_ptr<ByteArray> owned(static_cast<ByteArray*>(keep));
 }
 
-std::function<double()> MonotonicClock() {
-  const auto start = std::chrono::steady_clock::now();
-  return [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-}
-
 }  // namespace
-
-EnvState::EnvState(JsEnv& env, std::shared_ptr<ILoader> loader, EnvOptions options)
-    : env_(env),
-      loader_(std::move(loader)),
-      clock_(options.clock ? std::move(options.clock) : MonotonicClock()),
-      link_(std::make_shared<detail::EnvLink>(std::this_thread::get_id(),
-                                              options.log ? std::move(options.log) : StderrLogSink())),
-      allocator_(std::make_unique<detail::BufferAllocator>()) {
-  detail::V8Platform();
-  detail::RegisterBridgeClasses();
-  const auto snapshot = detail::ClassRegistry::Instance().Prepare();
-
-  v8::Isolate::CreateParams params;
-  params.array_buffer_allocator = allocator_.get();
-  if (options.heapLimit > 0) params.constraints.ConfigureDefaultsFromHeapSize(0, options.heapLimit);
-  {
-    std::lock_guard lifecycle(detail::IsolateLifecycleMutex());
-    isolate_ = v8::Isolate::New(params);
-  }
-  isolate_->SetData(0, this);
-  isolate_->SetMicrotasksPolicy(v8::MicrotasksPolicy::kExplicit);
-  link_->Attach(this, isolate_);
-  detail::RegisterLink(link_);
-  InstallGuards();
-
-  try {
-    v8::Isolate::Scope isolateScope(isolate_);
-    v8::HandleScope handles(isolate_);
-    v8::Local<v8::Context> context;
-    {
-      std::lock_guard lifecycle(detail::IsolateLifecycleMutex());
-      context = v8::Context::New(isolate_);
-    }
-    context_.Reset(isolate_, context);
-    v8::Context::Scope contextScope(context);
-    callableKey_.Reset(isolate_, v8::Private::New(isolate_, Str("host callable")));
-    InstallTimers();
-    translators_ = snapshot.translators;
-    Install(snapshot);
-  } catch (...) {
-    Dispose();
-    throw;
-  }
-}
-
-EnvState::~EnvState() {
-  // JsEnv disposes before destroying; this only covers a failed creation.
-  if (isolate_) Dispose();
-}
 
 // ---------------------------------------------------------------- host objects
 
@@ -149,55 +89,6 @@ const detail::ClassInfo* EnvState::ClassOfConstructor(v8::Local<v8::Value> value
   return templates_.ClassOfConstructor(isolate_, value);
 }
 
-// -------------------------------------------------------------- host callables
-
-v8::Local<v8::Function> EnvState::WrapCallable(std::shared_ptr<void> fn, const detail::ClassInfo& tag,
-                                              v8::FunctionCallback trampoline) {
-  void* ptr = fn.get();
-  if (detail::ObjectHolder* known = wrappers_.Find(detail::HolderKey{ptr, &tag}))
-    return known->handle.Get(isolate_).As<v8::Function>();
-  auto holder = NewHolder(std::move(fn), ptr, &tag);
-  detail::ObjectHolder* raw = holder.get();
-  v8::Local<v8::Function> function;
-  if (!v8::Function::New(context(), trampoline, v8::External::New(isolate_, raw)).ToLocal(&function) ||
-      !function->SetPrivate(context(), callableKey_.Get(isolate_), v8::External::New(isolate_, raw)).FromMaybe(false)) {
-    throw BindingError("a host callback could not be handed to the script");
-  }
-  wrappers_.Keep(isolate_, std::move(holder), function);
-  return function;
-}
-
-const std::shared_ptr<void>* EnvState::CallableOf(v8::Local<v8::Function> fn, const detail::ClassInfo& tag) const {
-  v8::Local<v8::Value> value;
-  if (!fn->GetPrivate(context(), callableKey_.Get(isolate_)).ToLocal(&value) || !value->IsExternal()) return nullptr;
-  auto* holder = static_cast<detail::ObjectHolder*>(value.As<v8::External>()->Value());
-  return holder->cls == &tag ? &holder->object : nullptr;
-}
-
-// ------------------------------------------------------------- script values
-
-std::shared_ptr<detail::ValueRef> EnvState::RefOf(v8::Local<v8::Object> object) {
-  const int hash = object->GetIdentityHash();
-  auto [first, last] = refs_.equal_range(hash);
-  for (auto it = first; it != last;) {
-    if (auto ref = it->second.lock()) {
-      if (Get(*ref)->StrictEquals(object)) return ref;
-      ++it;
-    } else {
-      it = refs_.erase(it);
-    }
-  }
-  auto ref = std::make_shared<detail::ValueRef>(link_, handles_.Add(isolate_, object));
-  refs_.emplace(hash, ref);
-  if (refs_.size() >= refsSweepAt_) SweepRefs();
-  return ref;
-}
-
-void EnvState::SweepRefs() {
-  for (auto it = refs_.begin(); it != refs_.end();) it = it->second.expired() ? refs_.erase(it) : std::next(it);
-  refsSweepAt_ = std::max<std::size_t>(64, refs_.size() * 2);
-}
-
 // --------------------------------------------------------------- byte buffers
 
 v8::Local<v8::ArrayBuffer> EnvState::NewArrayBuffer(const ArrayBuffer& buffer) {
@@ -231,174 +122,5 @@ ArrayBuffer EnvState::FromArrayBuffer(v8::Local<v8::ArrayBuffer> buffer) {
   auto copy = std::make_shared<std::vector<std::uint8_t>>(begin, begin + (data ? length : 0));
   return ArrayBuffer::Over(std::move(copy));
 }
-
-// ----------------------------------------------------------- texts and errors
-
-namespace {
-
-constexpr std::size_t kMaxScriptString = static_cast<std::size_t>(v8::String::kMaxLength);
-// How much of an error text too long for a script string is kept.
-constexpr std::size_t kCutErrorText = 64 * 1024;
-
-// The UTF-16 length V8 would give `text` (its string limit counts those
-// units); a stray continuation byte counts nothing here, so a text that still
-// does not fit fails in V8 instead.
-std::size_t Utf16Units(std::string_view text) {
-  std::size_t units = 0;
-  for (const unsigned char c : text) {
-    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
-  }
-  return units;
-}
-
-// The UTF-16 length, counted only when the bytes alone exceed the limit
-// (never more units than bytes).
-std::size_t UnitsOf(std::string_view text) {
-  return text.size() <= kMaxScriptString ? text.size() : Utf16Units(text);
-}
-
-bool FitsScriptString(std::string_view text) { return UnitsOf(text) <= kMaxScriptString; }
-
-// The first `limit` bytes of `text`, ending on a character boundary.
-std::string_view HeadOf(std::string_view text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end > 0 ? end : limit);  // no boundary at all: invalid UTF-8, cut anywhere
-}
-
-std::string CutNote(std::size_t fullBytes) {
-  return "... (error text cut: " + std::to_string(fullBytes) + " bytes in all)";
-}
-
-}  // namespace
-
-bool EnvState::TryStr(std::string_view text, v8::Local<v8::String>& out) const {
-  if (!FitsScriptString(text)) return false;
-  // V8 takes at most kMaxLength bytes of UTF-8 at once, though the limit is
-  // on the units of the result: longer texts go in pieces cut at characters.
-  constexpr std::size_t kPiece = kMaxScriptString / 2;
-  v8::Local<v8::String> whole;
-  while (true) {
-    const std::string_view piece = HeadOf(text, kPiece);
-    v8::Local<v8::String> part;
-    if (!v8::String::NewFromUtf8(isolate_, piece.data(), v8::NewStringType::kNormal, static_cast<int>(piece.size()))
-             .ToLocal(&part)) {
-      return false;
-    }
-    whole = whole.IsEmpty() ? part : v8::String::Concat(isolate_, whole, part);
-    text.remove_prefix(piece.size());
-    if (text.empty()) break;
-  }
-  out = whole;
-  return true;
-}
-
-v8::Local<v8::String> EnvState::Str(std::string_view text) const {
-  v8::Local<v8::String> out;
-  if (!TryStr(text, out)) throw BindingError("a text is too long for a script string");
-  return out;
-}
-
-std::string EnvState::Utf8(v8::Local<v8::Value> value) const {
-  v8::Local<v8::String> text;
-  if (value->IsString()) {
-    text = value.As<v8::String>();
-  } else if (!value->ToString(context()).ToLocal(&text)) {
-    return {};
-  }
-  const int length = text->Utf8Length(isolate_);
-  std::string out(static_cast<size_t>(length), '\0');
-  text->WriteUtf8(isolate_, out.data(), length, nullptr,
-                  v8::String::NO_NULL_TERMINATION | v8::String::REPLACE_INVALID_UTF8);
-  return out;
-}
-
-namespace {
-
-// The frames of a V8 stack text ("Error: text\n    at f (a.js:1:2)..."),
-// without the exception's own text in front of them.
-std::string FramesOf(const std::string& stack, const std::string& message) {
-  if (stack.starts_with(message) && (stack.size() == message.size() || stack[message.size()] == '\n'))
-    return stack.size() == message.size() ? std::string() : stack.substr(message.size() + 1);
-  return stack;
-}
-
-}  // namespace
-
-ScriptError EnvState::MakeError(const v8::TryCatch& caught) const {
-  if (caught.HasTerminated() || !caught.HasCaught()) {
-    if (stopped_) return *stopped_;
-    return ScriptError("script execution was terminated", "");
-  }
-  v8::Local<v8::Value> trace;
-  {
-    // Formatting the stack can fail in turn (a text too long for a string).
-    v8::TryCatch inner(isolate_);
-    if (!caught.StackTrace(context()).ToLocal(&trace)) trace = {};
-  }
-  return Describe(caught.Exception(), WhereOf(caught.Message()), trace);
-}
-
-std::string EnvState::WhereOf(v8::Local<v8::Message> origin) const {
-  if (origin.IsEmpty()) return {};
-  const int line = origin->GetLineNumber(context()).FromMaybe(0);
-  v8::Local<v8::Value> name = origin->GetScriptResourceName();
-  if (line <= 0 || name.IsEmpty() || name->IsUndefined()) return {};
-  return Utf8(name) + ":" + std::to_string(line) + ":" + std::to_string(origin->GetStartColumn(context()).FromMaybe(0) + 1);
-}
-
-ScriptError EnvState::Describe(v8::Local<v8::Value> exception, const std::string& where,
-                               v8::Local<v8::Value> trace) const {
-  std::string message;
-  try {
-    v8::TryCatch inner(isolate_);
-    message = Utf8(exception);
-    if (inner.HasCaught()) message = "script exception (its text could not be read)";
-  } catch (const std::bad_alloc&) {
-    message = "script exception (its text is too long to be read)";
-  }
-  std::string frames;
-  try {
-    v8::TryCatch inner(isolate_);
-    if (!trace.IsEmpty() && trace->IsString()) frames = FramesOf(Utf8(trace), message);
-  } catch (const std::bad_alloc&) {
-    frames.clear();
-  }
-  // `where` the exception was raised (debugpath:line:column) leads the
-  // stack: a syntax error or a thrown non-error has no frame that says so.
-  // The top frame may name the line with another column (where the error
-  // was made rather than thrown): that says where well enough.
-  const std::string line = where.substr(0, where.rfind(':') + 1);
-  if (!where.empty() && frames.substr(0, frames.find('\n')).find(line) == std::string::npos) {
-    frames = "    at " + where + (frames.empty() ? "" : "\n" + frames);
-  }
-  return ScriptError(message, frames);
-}
-
-v8::Local<v8::Value> EnvState::ErrorValue(std::string_view message) const noexcept {
-  v8::Local<v8::String> text;
-  if (!TryStr(message, text)) {
-    // Raising the error must not fail in turn: keep the head and say so.
-    try {
-      if (!TryStr(std::string(HeadOf(message, kCutErrorText)) + CutNote(message.size()), text)) text = {};
-    } catch (...) {
-      text = {};
-    }
-    if (text.IsEmpty()) text = v8::String::NewFromUtf8Literal(isolate_, "(an error text too long for a script string)");
-  }
-  return v8::Exception::Error(text);
-}
-
-std::string EnvState::HostErrorText(std::string_view what, std::string_view where) {
-  std::string message = "c# exception:";
-  // Cut before copying: the text may be most of the memory there is.
-  if (UnitsOf(what) + UnitsOf(where) + 20 <= kMaxScriptString) message.append(what);
-  else message.append(HeadOf(what, kCutErrorText)).append(CutNote(what.size()));
-  message.append(",stack:").append(where);
-  return message;
-}
-
-void EnvState::ThrowError(std::string_view message) const noexcept { isolate_->ThrowException(ErrorValue(message)); }
 
 }  // namespace script
