@@ -45,14 +45,22 @@ TEST_P(HeapTest, TheScriptIsStoppedWithARangeErrorAndTheGameGoesOn) {
   const std::string fill = std::string("const keep = [];\n") + hoard.loop + "\n";
   std::ofstream(bundle / "hoard.js") << fill;
   std::ofstream main(bundle / "main.js");
-  if (std::string(hoard.where) == "main") main << "setTimeout(() => {\n" << fill << "}, 10);\n";
-  else main << "const worker = JsWorker.New(JsManager.Instance.Loader, 'hoard');\n";
-  // After the stop, the main environment still makes and keeps objects.
-  main << "setTimeout(() => {\n"
+  // Once the stop has landed, the main environment still makes and keeps objects.
+  main << "const goOn = () => {\n"
           "  const after = new Array(1e6).fill(1).reduce((a, b) => a + b, 0);\n"
           "  Engine.Debug.Log(`[heap] the game goes on: ${after}`);\n"
           "  Engine.Application.Quit();\n"
-          "}, 3000);\n";
+          "};\n";
+  if (std::string(hoard.where) == "main") {
+    main << "setTimeout(() => {\n" << fill << "}, 10);\nsetTimeout(goOn, 100);\n";
+  } else {
+    main << "const worker = JsWorker.New(JsManager.Instance.Loader, 'hoard');\n"
+            "const poll = setInterval(() => {\n"
+            "  if (worker.IsAlive) return;\n"
+            "  clearInterval(poll);\n"
+            "  goOn();\n"
+            "}, 100);\n";
+  }
   main.close();
 
   const client_test::ClientRun run = RunClient("--data " + (dir_ / "data").string() + " --bundle " + bundle.string() +
