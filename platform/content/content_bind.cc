@@ -111,8 +111,6 @@ const script::Registration kContent([] {
 
   script::Class<WebRequestQueueExport>("Content.WebRequestQueueExport")
       .StaticMethod("SetMaxConcurrentRequests", &WebRequestQueueExport::SetMaxConcurrentRequests);
-  script::RegisterErrorTranslator<ArgumentError>(
-      [](const ArgumentError& e, script::ErrorFields& error) { error.Set("ParamName", script::Any::String(e.ParamName)); });
 });
 
 }  // namespace

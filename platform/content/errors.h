@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/script/script_error.h"
+
 namespace content {
 
 // A failed operation step (a key without content, a download that failed, a
@@ -13,12 +15,8 @@ class ContentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A bad argument to one of the layer's calls; `ParamName` names the parameter.
-class ArgumentError : public std::invalid_argument {
- public:
-  ArgumentError(const std::string& message, std::string paramName)
-      : std::invalid_argument(message), ParamName(std::move(paramName)) {}
-  const std::string ParamName;
-};
+// A bad argument to one of the layer's calls; `ParamName` names the
+// parameter, and scripts see it as a field of the error.
+using ArgumentError = script::ArgumentError;
 
 }  // namespace content

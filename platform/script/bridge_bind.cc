@@ -1,10 +1,12 @@
-// The bridge's own script classes: List, Hashtable, ByteArray and JsEnv.
+// The bridge's own script classes (List, Hashtable, ByteArray and JsEnv) and
+// the translator of its argument error.
 #include "platform/script/bridge_bind.h"
 
 #include <mutex>
 
 #include "platform/script/bind.h"
 #include "platform/script/collections.h"
+#include "platform/script/error_translators.h"
 
 namespace script::detail {
 
@@ -43,6 +45,9 @@ void RegisterBridgeClasses() {
 
       // Environments reach scripts as opaque handles (JsManager.JsEnv).
       Class<JsEnv>("JsEnv");
+
+      RegisterErrorTranslator<ArgumentError>(
+          [](const ArgumentError& e, ErrorFields& error) { error.Set("ParamName", Any::String(e.ParamName)); });
     });
   });
 }

@@ -28,6 +28,22 @@ class BindingError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A bad argument to a host member, with the name of the parameter. Scripts
+// see the parameter as the `ParamName` field of the error (one translator,
+// registered with the bridge's own classes, serves every subsystem).
+class ArgumentError : public std::invalid_argument {
+ public:
+  ArgumentError(const std::string& message, std::string paramName)
+      : std::invalid_argument(message), ParamName(std::move(paramName)) {}
+  const std::string ParamName;
+};
+
+// A value, type or form that a host member cannot handle.
+class NotSupportedError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The script stack of a failure ("" for one that is not a script error);
 // its first line says where the error was raised (debugpath:line:column).
 inline std::string StackOf(const std::exception& error) {

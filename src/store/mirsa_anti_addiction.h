@@ -29,6 +29,7 @@
 #include "platform/android/java_proxy.h"
 #include "platform/android/sdk_glue.h"
 #include "platform/script/collections.h"
+#include "platform/script/script_error.h"
 #include "src/store/listener_delivery.h"
 
 class MirsaAntiAddiction {
@@ -37,10 +38,7 @@ class MirsaAntiAddiction {
   class UnionTarvolmListenerProxy;
 
   // A settings entry whose key or value cannot become a builder call.
-  class NotSupportedError : public std::invalid_argument {
-   public:
-    using std::invalid_argument::invalid_argument;
-  };
+  using NotSupportedError = script::NotSupportedError;
 
   static constexpr const char* kBuilderClass = "com.k5027.union.tarvolm.UnionTarvolmParam$Builder";
   static constexpr const char* kSdkClass = "com.k5027.union.tarvolm.UnionTarvolmSDK";
