@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "src/util/file_stream.h"
 #include "src/util/openssl_handles.h"
 #include "src/util/posix_file.h"
 #include "src/util/text_bytes.h"
@@ -149,27 +150,26 @@ std::string HashMd5::Crc32File(std::optional<std::string_view> fileName, bool sa
   return ByteArrayToHexString(crc.Finish());
 }
 
-std::string HashMd5::SHA256File(std::ifstream& fileStream) {
+std::string HashMd5::SHA256File(const std::shared_ptr<util::FileStream>& fileStream) {
+  if (!fileStream) throw util::ArgumentNullError("fileStream");
+  // The caller hands the stream over: it is closed on every way out.
   struct Closer {
-    std::ifstream& stream;
+    util::FileStream& stream;
     ~Closer() {
-      if (stream.is_open()) stream.close();
+      try {
+        stream.Close();
+      } catch (const std::exception&) {
+        // Nothing was written through it: a failed close loses nothing.
+      }
     }
-  } closer{fileStream};
-  if (!fileStream.is_open()) throw util::FileIOError("The stream is closed.");
-  fileStream.clear();
-  if (!fileStream.seekg(0)) throw util::FileIOError("The stream cannot seek.");
+  } closer{*fileStream};
+  fileStream->SetPosition(0);
   util::MdCtx ctx(EVP_MD_CTX_new());
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) util::ThrowOpenSslError("The digest failed");
-  std::vector<char> buffer(kFileChunk);
-  while (fileStream) {
-    fileStream.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const std::streamsize got = fileStream.gcount();
-    if (got > 0 && EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<std::size_t>(got)) != 1) {
-      util::ThrowOpenSslError("The digest failed");
-    }
+  std::vector<std::uint8_t> buffer(kFileChunk);
+  for (std::size_t got; (got = fileStream->Read(buffer)) > 0;) {
+    if (EVP_DigestUpdate(ctx.get(), buffer.data(), got) != 1) util::ThrowOpenSslError("The digest failed");
   }
-  if (fileStream.bad()) throw util::FileIOError("The stream could not be read.");
   std::uint8_t digest[EVP_MAX_MD_SIZE];
   unsigned len = 0;
   if (EVP_DigestFinal_ex(ctx.get(), digest, &len) != 1) util::ThrowOpenSslError("The digest failed");

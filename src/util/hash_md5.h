@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+namespace util {
+class FileStream;
+}  // namespace util
 
 class HashMd5 {
  public:
@@ -32,8 +35,10 @@ class HashMd5 {
   static std::string SHA1File(std::optional<std::string_view> fileName, bool safeMode = false);
   static std::string Crc32File(std::optional<std::string_view> fileName, bool safeMode = false);
 
-  // SHA-256 of the whole stream from position 0; closes the stream.
-  static std::string SHA256File(std::ifstream& fileStream);
+  // SHA-256 of the whole stream from position 0, in uppercase hex; closes
+  // the stream, whether the digest succeeds or fails. An absent or closed
+  // stream fails, and so does one that cannot seek.
+  static std::string SHA256File(const std::shared_ptr<util::FileStream>& fileStream);
 
   // Incremental CRC-32 with a 256-entry table, a byte at a time (zlib's
   // faster routine for the default polynomial, same register). Used by

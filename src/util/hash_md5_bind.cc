@@ -1,5 +1,6 @@
 #include "src/util/hash_md5.h"
 #include "src/util/bind_args.h"
+#include "src/util/file_stream.h"
 
 namespace {
 
@@ -25,6 +26,12 @@ const script::Registration kHashMd5([] {
   Bind<HashMd5::MD5File, false>(cls, "MD5File");
   Bind<HashMd5::SHA1File, false>(cls, "SHA1File");
   Bind<HashMd5::Crc32File, false>(cls, "Crc32File");
+  // Any one value is taken: what is not a file stream fails when it is used.
+  cls.StaticMethod("SHA256File", [](script::EnvState& env, v8::Local<v8::Value> fileStream) {
+    using Stream = script::Converter<std::shared_ptr<util::FileStream>>;
+    if (!Stream::Is(env, fileStream)) throw std::invalid_argument("Unable to cast the argument 'fileStream' to FileStream.");
+    return HashMd5::SHA256File(Stream::From(env, fileStream));
+  });
 });
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "src/util/file_stream.h"
 #include "src/util/hash_md5.h"
 #include "src/util/util_errors.h"
 #include "tests/util/util_test_support.h"
@@ -171,11 +172,12 @@ TEST_F(HashFileTest, UnreadableFileFails) {
 
 TEST_F(HashFileTest, Sha256OfAStreamStartsAtZeroAndClosesIt) {
   const std::string path = Make("abc.txt", util_test::ToBytes("abc"));
-  std::ifstream stream(path, std::ios::binary);
-  stream.seekg(0, std::ios::end);
+  auto stream = std::make_shared<util::FileStream>(path);
+  stream->SetPosition(stream->Length());
   EXPECT_EQ(HashMd5::SHA256File(stream), "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
-  EXPECT_FALSE(stream.is_open());
+  EXPECT_FALSE(stream->CanRead());
   EXPECT_THROW(HashMd5::SHA256File(stream), util::FileIOError);
+  EXPECT_THROW(HashMd5::SHA256File(nullptr), util::ArgumentNullError);
 }
 
 TEST(Crc32, AgreesWithZlib) {

@@ -1,5 +1,8 @@
 // The data utilities as scripts see them, in a real script environment.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cctype>
 
 #include <filesystem>
 #include <iterator>
@@ -135,6 +138,69 @@ TEST_F(UtilScriptTest, GzipFileTargetsKeepWhatTheyAre) {
   EXPECT_TRUE(fs::is_symlink(dir / "symlink.gz"));
   EXPECT_EQ(fs::status(dir / "private.gz").permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 6);
+}
+
+// SHA256File over the file streams scripts open, judged against sha256sum:
+// from position 0 whatever the stream's position, closing the stream after.
+TEST_F(UtilScriptTest, Sha256OfAFileStream) {
+  if (!util_test::HaveTool("sha256sum")) GTEST_SKIP() << "sha256sum is not installed";
+  util_test::TempDir dir;
+  // Past the digest's read size, so the file is fed in several pieces.
+  util_test::WriteFile(dir / "big.bin", util_test::RandomBytes((5 << 19) + 123));
+  util_test::WriteFile(dir / "empty.bin", {});
+  util_test::WriteFile(dir / "abc.txt", util_test::ToBytes("abc"));
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::string expected = "const sums = {";
+  for (const char* name : {"big.bin", "empty.bin", "abc.txt"}) {
+    const auto sum = util_test::RunTool("sha256sum " + util_test::Quote(dir / name));
+    ASSERT_EQ(sum.status, 0);
+    std::string hex = sum.out.substr(0, 64);
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    expected += std::string("'") + name + "': '" + hex + "', ";
+  }
+  env_->Eval(expected + "}; const dir = '" + dir.Path().string() + "';", "paths");
+  Run(R"js(
+    for (const [name, at] of [['big.bin', 0], ['big.bin', 'end'], ['big.bin', 1000], ['empty.bin', 0], ['abc.txt', 'end']]) {
+      const stream = new FileStream(dir + '/' + name);
+      if (at === 'end') {
+        // Read to the end first: a stream at its end still hashes the whole file.
+        const chunk = BufferUtil.Create(1 << 16);
+        while (stream.Read(chunk, 0, chunk.Length) > 0) {}
+        eq(stream.Position, stream.Length, name + ' read to its end');
+      } else {
+        stream.Position = at;
+      }
+      eq(HashMd5.SHA256File(stream), sums[name], name + ' from ' + at);
+      eq(stream.CanRead, false, name + ' closed by the digest');
+      fails(() => stream.Read(BufferUtil.Create(1), 0, 1), 'c# exception:Cannot access a closed file.', 'read after');
+    }
+
+    const abc = new FileStream(dir + '/abc.txt');
+    eq(abc.Length + ':' + abc.Position + ':' + abc.CanSeek, '3:0:true', 'a new stream');
+    const two = BufferUtil.Create(4);
+    eq(abc.Read(two, 1, 2) + ':' + two[1] + ':' + two[2] + ':' + abc.Position, '2:97:98:2', 'read into a slice');
+    fails(() => abc.Read(two, 3, 2), 'c# exception:The range is outside the buffer.', 'read past the buffer');
+    fails(() => abc.Read(two, -1, 1), 'c# exception:Non-negative number required.', 'negative offset');
+    fails(() => { abc.Position = -1; }, 'c# exception:The position cannot be negative.', 'negative position');
+    abc.Close();
+    abc.Close();
+    fails(() => HashMd5.SHA256File(abc), 'c# exception:Cannot access a closed file.', 'a closed stream');
+
+    // A FIFO opens and reads but cannot seek: the digest fails on setting its position.
+    const fifo = new FileStream(dir + '/fifo');
+    eq(fifo.CanSeek, false, 'a FIFO cannot seek');
+    fails(() => HashMd5.SHA256File(fifo), 'c# exception:The stream of', 'digest of a FIFO');
+    eq(fifo.CanRead, false, 'the FIFO is closed too');
+
+    fails(() => HashMd5.SHA256File(null), "c# exception:The argument 'fileStream' is absent.", 'null stream');
+    fails(() => HashMd5.SHA256File(undefined), "c# exception:The argument 'fileStream' is absent.", 'undefined');
+    fails(() => HashMd5.SHA256File(dir + '/abc.txt'), 'c# exception:Unable to cast', 'a path is not a stream');
+    fails(() => HashMd5.SHA256File(), 'invalid arguments to SHA256File', 'no argument');
+    fails(() => HashMd5.SHA256File(new FileStream(dir + '/abc.txt'), 1), 'invalid arguments to SHA256File', 'two');
+    fails(() => new FileStream(dir + '/missing.txt'), 'c# exception:No file at', 'a missing file');
+    fails(() => new FileStream(dir), 'c# exception:Access to the path', 'a directory');
+    fails(() => new FileStream(null), "c# exception:The argument 'path' is absent.", 'a null path');
+  )js");
 }
 
 }  // namespace
