@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-bool ListenerDelivery::Inbox::Post(Callback callback, std::int32_t code, std::string msg) {
+bool ListenerDelivery::Inbox::Post(Callback callback, std::int32_t code, std::optional<std::string> msg) {
   std::lock_guard lock(mutex_);
   if (!open_) return false;
   results_.push_back({std::move(callback), code, std::move(msg)});

@@ -14,25 +14,27 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/engine/engine.h"
 
 class ListenerDelivery {
  public:
-  using Callback = std::function<void(std::int32_t code, const std::string& msg)>;
+  // A message the SDK leaves null reaches the callback as null.
+  using Callback = std::function<void(std::int32_t code, const std::optional<std::string>& msg)>;
 
   class Inbox {
    public:
     // Any thread; false once the engine has gone.
-    bool Post(Callback callback, std::int32_t code, std::string msg);
+    bool Post(Callback callback, std::int32_t code, std::optional<std::string> msg);
 
    private:
     friend class ListenerDelivery;
     struct Result {
       Callback callback;
       std::int32_t code;
-      std::string msg;
+      std::optional<std::string> msg;
     };
     std::deque<Result> Take();
     void Close();

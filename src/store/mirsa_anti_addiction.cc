@@ -102,7 +102,7 @@ MirsaAntiAddiction::UnionTarvolmListenerProxy::UnionTarvolmListenerProxy(
     Callback callback, std::shared_ptr<ListenerDelivery::Inbox> inbox)
     : android::AndroidJavaProxy(kListenerInterface), callback(std::move(callback)), inbox_(std::move(inbox)) {}
 
-void MirsaAntiAddiction::UnionTarvolmListenerProxy::onTarvolm(std::int32_t code, const std::string& msg) {
+void MirsaAntiAddiction::UnionTarvolmListenerProxy::onTarvolm(std::int32_t code, const std::optional<std::string>& msg) {
   if (!callback) return;
   const engine::Engine* engine = engine::Engine::Current();
   if (!inbox_ || (engine && engine->IsMainThread())) {
@@ -116,7 +116,8 @@ android::JavaValue MirsaAntiAddiction::UnionTarvolmListenerProxy::Invoke(const s
                                                                           const std::vector<JavaValue>& args) {
   if (method == "onTarvolm" && args.size() == 2 && args[0].kind == JavaValue::Kind::Int &&
       (args[1].kind == JavaValue::Kind::String || args[1].IsNull())) {
-    onTarvolm(static_cast<std::int32_t>(args[0].l), args[1].s);
+    onTarvolm(static_cast<std::int32_t>(args[0].l),
+              args[1].IsNull() ? std::nullopt : std::optional<std::string>(args[1].s));
     return JavaValue::Null();
   }
   return AndroidJavaProxy::Invoke(method, args);

@@ -66,7 +66,8 @@ class MirsaAntiAddiction::UnionTarvolmListenerProxy final : public android::Andr
   UnionTarvolmListenerProxy(Callback callback, std::shared_ptr<ListenerDelivery::Inbox> inbox);
 
   // On the main thread the callback runs at once; elsewhere it is queued.
-  void onTarvolm(std::int32_t code, const std::string& msg);
+  // The code and message pass unchanged, a null message as null.
+  void onTarvolm(std::int32_t code, const std::optional<std::string>& msg);
 
   android::JavaValue Invoke(const std::string& method, const std::vector<android::JavaValue>& args) override;
 

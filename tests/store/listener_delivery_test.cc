@@ -20,10 +20,10 @@ using store_test::TarvolmStandIn;
 
 struct Seen {
   std::mutex mutex;
-  std::vector<std::pair<std::int32_t, std::string>> results;
+  std::vector<std::pair<std::int32_t, std::optional<std::string>>> results;
   std::vector<std::thread::id> threads;
   MirsaAntiAddiction::Callback Callback() {
-    return [this](std::int32_t code, const std::string& msg) {
+    return [this](std::int32_t code, const std::optional<std::string>& msg) {
       std::lock_guard lock(mutex);
       results.emplace_back(code, msg);
       threads.push_back(std::this_thread::get_id());
@@ -50,7 +50,7 @@ TEST_F(ListenerDeliveryTest, ManyJavaThreadsReachTheMainThreadInOrder) {
   EXPECT_EQ(seen.Count(), 0U);
   engine.Step();
   ASSERT_EQ(seen.Count(), 1U);
-  EXPECT_EQ(seen.results[0], std::make_pair(1000, std::string("init ok")));
+  EXPECT_EQ(seen.results[0], std::make_pair(1000, std::optional<std::string>("init ok")));
 
   constexpr int kThreads = 8;
   constexpr int kTimes = 200;
@@ -76,9 +76,9 @@ TEST_F(ListenerDeliveryTest, AFailingCallbackIsLoggedAndTheRestAreDelivered) {
     if (t == engine::LogType::Error) errors.push_back(c);
   });
   std::vector<std::int32_t> codes;
-  MirsaAntiAddiction::Init("fails", nullptr, [&](std::int32_t code, const std::string& msg) {
+  MirsaAntiAddiction::Init("fails", nullptr, [&](std::int32_t code, const std::optional<std::string>& msg) {
     codes.push_back(code);
-    if (msg == "init ok") throw std::runtime_error("refused " + msg);
+    if (msg == "init ok") throw std::runtime_error("refused " + *msg);
   });
   MirsaAntiAddiction::Startup();
   TarvolmStandIn::ReportFromThreads(0, 1, 2);

@@ -24,8 +24,12 @@ std::int32_t TarvolmStandIn::ListenerCount() {
   return static_cast<std::int32_t>(AndroidJavaClass(kSdk).CallStatic("listenerCount").l);
 }
 
-void TarvolmStandIn::Report(std::int32_t n, std::int32_t code, const std::string& msg) {
-  AndroidJavaClass(kSdk).CallStatic("report", {JavaValue::Int(n), JavaValue::Int(code), JavaValue::String(msg)});
+void TarvolmStandIn::Report(std::int32_t n, std::int32_t code, const std::optional<std::string>& msg) {
+  AndroidJavaClass(kSdk).CallStatic("report", {JavaValue::Int(n), JavaValue::Int(code), Text(msg)});
+}
+
+void TarvolmStandIn::ReportOffThread(std::int32_t n, std::int32_t code, const std::optional<std::string>& msg) {
+  AndroidJavaClass(kSdk).CallStatic("reportOffThread", {JavaValue::Int(n), JavaValue::Int(code), Text(msg)});
 }
 
 void TarvolmStandIn::ReportFromThreads(std::int32_t n, std::int32_t threads, std::int32_t times) {

@@ -14,8 +14,11 @@ struct TarvolmStandIn {
   // Forgets listeners and calls; restores the default user.
   static void Reset();
   [[nodiscard]] static std::int32_t ListenerCount();
-  // The listener of the n-th initSDK answers on the caller's thread.
-  static void Report(std::int32_t n, std::int32_t code, const std::string& msg);
+  // The listener of the n-th initSDK answers on the caller's thread (a null
+  // message as null).
+  static void Report(std::int32_t n, std::int32_t code, const std::optional<std::string>& msg);
+  // ... from one Java thread of its own; returns when it has answered.
+  static void ReportOffThread(std::int32_t n, std::int32_t code, const std::optional<std::string>& msg);
   // ... from `threads` Java threads at once, `times` answers each; returns
   // when all have answered.
   static void ReportFromThreads(std::int32_t n, std::int32_t threads, std::int32_t times);

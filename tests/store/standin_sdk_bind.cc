@@ -11,6 +11,7 @@ const script::Registration kTarvolmStandIn([] {
       .StaticMethod("Reset", &TarvolmStandIn::Reset)
       .StaticMethod("ListenerCount", &TarvolmStandIn::ListenerCount)
       .StaticMethod("Report", &TarvolmStandIn::Report)
+      .StaticMethod("ReportOffThread", &TarvolmStandIn::ReportOffThread)
       .StaticMethod("ReportFromThreads", &TarvolmStandIn::ReportFromThreads)
       .StaticMethod("SetUser", &TarvolmStandIn::SetUser)
       .StaticMethod("SetNoUser", &TarvolmStandIn::SetNoUser)

@@ -107,6 +107,22 @@ module.exports = {
     assert.deepEqual(second.seen, [[1000, 'init ok'], [-8, 'second again']]);
   },
 
+  async 'the code and message reach the callback unchanged, a null message as null'() {
+    SDK.Reset();
+    const seen = recorder();
+    MirsaAntiAddiction.Init('nulls', null, seen);
+    MirsaAntiAddiction.Startup();
+    await frames();
+    seen.seen.length = 0;
+    const cases = [[0, null], [-2147483648, ''], [2147483647, 'text \u00e9\ud83d\ude00'], [5, null]];
+    for (const [code, msg] of cases) SDK.Report(0, code, msg);
+    assert.deepEqual(seen.seen, cases, 'on the main thread');
+    seen.seen.length = 0;
+    for (const [code, msg] of cases) SDK.ReportOffThread(0, code, msg);
+    await frames();
+    assert.deepEqual(seen.seen, cases, 'from a Java thread, delivered at a frame');
+  },
+
   async 'results from the SDK threads reach the script on the main thread, in order, none lost'() {
     SDK.Reset();
     const seen = recorder();
@@ -202,10 +218,14 @@ module.exports = {
     SDK.SetUser('u-2', null, 'real', 't2');
     const next = MirsaAntiAddiction.GetUser();
     assert.deepEqual([next.getUserId(), next.getNick(), next.getType(), next.getAccessToken()], ['u-2', null, 'real', 't2']);
+    SDK.SetUser('u-3', '', null, null);
+    const blank = MirsaAntiAddiction.GetUser();
+    assert.deepEqual([blank.getNick(), blank.getType(), blank.getAccessToken()], ['', null, null],
+                     'an empty text stays empty and a null one null');
     assert.equal(user.getUserId(), 'u-1', 'a record keeps what it read');
     SDK.SetNoUser();
     assert.throws(() => MirsaAntiAddiction.GetUser(), /the SDK has no signed-in user/);
-    assert.deepEqual(calls(), ['getUser', 'getUser', 'getUser']);
+    assert.deepEqual(calls(), ['getUser', 'getUser', 'getUser', 'getUser']);
   },
 
   'Logout after Init finishes the activity, exits and releases; Startup then fails until Init'() {

@@ -58,6 +58,17 @@ public final class UnionTarvolmSDK {
     listener.onTarvolm(code, msg);
   }
 
+  /** The listener of the n-th initSDK answers (code, msg) from one thread of its own; returns when it has. */
+  public static void reportOffThread(int n, int code, String msg) throws InterruptedException {
+    UnionTarvolmListener listener;
+    synchronized (UnionTarvolmSDK.class) {
+      listener = LISTENERS.get(n);
+    }
+    Thread thread = new Thread(() -> listener.onTarvolm(code, msg), "tarvolm-report");
+    thread.start();
+    thread.join();
+  }
+
   /**
    * The listener of the n-th initSDK answers from `threads` threads at once, each `times` times, codes
    * thread * 1000 + i in order within a thread; returns when all are done.
