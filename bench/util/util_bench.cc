@@ -1,7 +1,7 @@
 // MD5, SHA-256, CRC-32, gzip and gunzip through the data-utility helpers and
 // through OpenSSL and zlib directly, on one 64 MiB buffer and on many 1 KiB
 // buffers. After the runs it prints each helper's throughput as a share of the
-// direct call's (the goal on the large buffer is at least 95%).
+// direct call's (the goal on the large buffer is at least 97%).
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -195,7 +195,7 @@ class HelperRatios : public bench::RatioReporter {
       const double share = *direct / helper * 100.0;
       const bool large = name.find("/64MiB/") != std::string::npos;
       std::printf("  %-24s %6.1f%%%s\n", name.substr(0, cut).c_str(), share,
-                  large && share < 95.0 ? "  (below the 95% goal)" : "");
+                  large && share < 97.0 ? "  (below the 97% goal)" : "");
     }
   }
 

@@ -18,15 +18,52 @@ namespace {
 
 constexpr std::size_t kFileChunk = 1 << 20;
 
-// The digest of the text's UTF-8 bytes, fed piece by piece as they are checked.
+// Small enough that a block is still in the first-level cache when it is
+// checked after hashing.
+constexpr std::size_t kTextBlock = 16 * 1024;
+
+void Update(EVP_MD_CTX* ctx, std::span<const std::uint8_t> bytes) {
+  if (EVP_DigestUpdate(ctx, bytes.data(), bytes.size()) != 1) util::ThrowOpenSslError("The digest failed");
+}
+
+std::span<const std::uint8_t> BytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Feeds the text's well-formed UTF-8 bytes to the digest. Texts almost always
+// are well-formed as they stand, and checking a block before hashing it would
+// read it from memory twice: so each block is hashed first and checked after,
+// while it is still in cache. A block that needs mending is taken back (the
+// digest returns to its copy from before the block) and the text from there
+// on is fed in its mended form.
+void FeedText(EVP_MD_CTX* ctx, std::string_view text) {
+  util::MdCtx before(EVP_MD_CTX_new());
+  if (!before) util::ThrowOpenSslError("The digest failed");
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = std::min(text.size(), at + kTextBlock);
+    // Blocks end where a character starts, so no well-formed sequence is split.
+    while (end > at && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    if (end == at) end = std::min(text.size(), at + kTextBlock);
+    const std::string_view block = text.substr(at, end - at);
+    if (EVP_MD_CTX_copy_ex(before.get(), ctx) != 1) util::ThrowOpenSslError("The digest failed");
+    Update(ctx, BytesOf(block));
+    if (util::WellFormedPrefix(block) != block.size()) {
+      // Everything before `at` was well-formed, so `at` starts a character.
+      if (EVP_MD_CTX_copy_ex(ctx, before.get()) != 1) util::ThrowOpenSslError("The digest failed");
+      util::ForEachTextChunk(text.substr(at), [ctx](std::span<const std::uint8_t> piece) { Update(ctx, piece); });
+      return;
+    }
+    at = end;
+  }
+}
+
+// The digest of the text's UTF-8 bytes.
 std::vector<std::uint8_t> DigestText(const EVP_MD* md, std::optional<std::string_view> word) {
   try {
     if (!word) throw util::ArgumentNullError("word");
     util::MdCtx ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1) util::ThrowOpenSslError("The digest failed");
-    util::ForEachTextChunk(*word, [&ctx](std::span<const std::uint8_t> piece) {
-      if (EVP_DigestUpdate(ctx.get(), piece.data(), piece.size()) != 1) util::ThrowOpenSslError("The digest failed");
-    });
+    FeedText(ctx.get(), *word);
     std::vector<std::uint8_t> digest(EVP_MAX_MD_SIZE);
     unsigned len = 0;
     if (EVP_DigestFinal_ex(ctx.get(), digest.data(), &len) != 1) util::ThrowOpenSslError("The digest failed");

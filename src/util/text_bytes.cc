@@ -2,8 +2,8 @@
 
 #include <unicode/utf8.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -43,11 +43,27 @@ UChar32 NextTextCodePoint(const std::uint8_t* s, std::size_t& i, std::size_t n) 
   return kReplacement;
 }
 
+#if defined(__x86_64__)
+// 128 bytes a step where the processor has 256-bit vectors.
+__attribute__((target("avx2"))) std::size_t AsciiRunWide(const std::uint8_t* s, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 128 <= n; i += 128) {
+    const auto* p = reinterpret_cast<const __m256i*>(s + i);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(p), _mm256_loadu_si256(p + 1)),
+                                        _mm256_or_si256(_mm256_loadu_si256(p + 2), _mm256_loadu_si256(p + 3)));
+    if (_mm256_movemask_epi8(any) != 0) break;
+  }
+  return i;
+}
+#endif
+
 // Length of the leading run of ASCII bytes. Digests check every text this
-// way before hashing it, so the common all-ASCII case takes wide steps.
+// way, so the common all-ASCII case takes wide steps.
 std::size_t AsciiPrefix(const std::uint8_t* s, std::size_t n) {
   std::size_t i = 0;
-#ifdef __SSE2__
+#if defined(__x86_64__)
+  static const bool haveAvx2 = __builtin_cpu_supports("avx2");
+  if (haveAvx2) i = AsciiRunWide(s, n);
   for (; i + 64 <= n; i += 64) {
     const auto* p = reinterpret_cast<const __m128i*>(s + i);
     const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
@@ -127,6 +143,10 @@ TextBytes::TextBytes(std::string_view text) {
     fixed_.append(reinterpret_cast<const char*>(piece.data()), piece.size());
   });
   view_ = fixed_;
+}
+
+std::size_t WellFormedPrefix(std::string_view text) {
+  return FirstIllFormed(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
 std::string TextFromUtf8(std::span<const std::uint8_t> bytes) {

@@ -35,6 +35,10 @@ class TextBytes {
 // Lets a digest check and consume each piece while it is still in cache.
 void ForEachTextChunk(std::string_view text, const std::function<void(std::span<const std::uint8_t>)>& sink);
 
+// The length of the text's leading part that is well-formed UTF-8 as it
+// stands: the whole length when its byte form needs no mending.
+[[nodiscard]] std::size_t WellFormedPrefix(std::string_view text);
+
 // The text of UTF-8 bytes; each maximal ill-formed subsequence becomes U+FFFD.
 std::string TextFromUtf8(std::span<const std::uint8_t> bytes);
 

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <thread>
 
 #include "src/util/file_stream.h"
 #include "src/util/hash_md5.h"
+#include "src/util/text_bytes.h"
 #include "src/util/util_errors.h"
 #include "tests/util/util_test_support.h"
 
@@ -77,6 +79,41 @@ TEST(HashMd5, DoubleMd5HashesTheUppercaseInnerStage) {
   EXPECT_EQ(HashMd5::Hash_2_MD5_32("abc", false), "1ceb3e00bfa610e1c55453734a5c6b7e");
   EXPECT_EQ(HashMd5::Hash_2_MD5_16("abc", false), "0707f784e3190d18");
   EXPECT_EQ(HashMd5::Hash_MD5_16("abc", false), "3cd24fb0d6963f7d");
+}
+
+// Long texts are hashed a block at a time and mended only where needed: a
+// text that needs mending anywhere, a block boundary included, gives the
+// digest of its mended bytes.
+TEST(HashMd5, LongTextsGiveTheDigestOfTheirMendedBytes) {
+  const std::string ascii(100000, 'a');
+  const std::string pair = "\xED\xA0\xBD\xED\xB8\x80";  // a surrogate pair, each half in its three-byte form
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::string insert;
+  };
+  const Case cases[] = {
+      {"well-formed, many blocks", 0, ""},
+      {"a two-byte character across the first block's end", 16383, "\xC3\xA9"},
+      {"a lone surrogate in a late block", 90001, "\xED\xA0\x80"},
+      {"a surrogate pair across a block's end", 16381, pair},
+      {"a stray continuation byte at a block's start", 32768, "\x80"},
+      {"a truncated sequence at the very end", 100000, "\xE2\x82"},
+  };
+  for (const Case& c : cases) {
+    std::string text = ascii;
+    text.insert(c.at, c.insert);
+    const util::TextBytes mended(text);
+    std::uint8_t digest[EVP_MAX_MD_SIZE];
+    unsigned len = 0;
+    ASSERT_EQ(EVP_Digest(mended.Span().data(), mended.Span().size(), digest, &len, EVP_sha256(), nullptr), 1);
+    std::string hex;
+    for (unsigned i = 0; i < len; ++i) {
+      hex += "0123456789ABCDEF"[digest[i] >> 4];
+      hex += "0123456789ABCDEF"[digest[i] & 15];
+    }
+    EXPECT_EQ(HashMd5::Hash_SHA_256(text), hex) << c.what;
+  }
 }
 
 TEST(HashMd5, AbsentWordFailsAsAGeneralError) {
