@@ -1,7 +1,7 @@
 // Language and UIGradient beside plain loops over the same engine data:
 //  - a periodic check of 10,000 bound text targets (nothing to rewrite)
 //    against a loop that only reads each element's text, its first
-//    character (goal: at most 2x), and against one reading only its length
+//    character (goal: at most 1.5x), and against one reading only its length
 //    (a lower bound);
 //  - Add of a map of 1,000 identifiers with 10,000 targets listed, per call;
 //  - ModifyMesh on a 10,000-quad mesh in each mode against a loop writing
@@ -195,7 +195,7 @@ class LocalizationRatios : public bench::RatioReporter {
  public:
   void PrintRatios() const override {
     std::printf("\nratios (median real time):\n");
-    Ratio("periodic check, 10,000 bound texts vs reading each text", "check/language", "check/first", 2.0);
+    Ratio("periodic check, 10,000 bound texts vs reading each text", "check/language", "check/first", 1.5);
     // A lower bound, not the goal: it never touches the texts themselves.
     Ratio("  the same vs reading only each text's length", "check/language", "check/plain", 0);
     if (const double* add = Find("add_map")) {

@@ -7,7 +7,6 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
-#include "src/localization/language_updaters.h"
 
 std::vector<engine::WeakRef<Language>> Language::INSTANCES;
 std::optional<std::unordered_map<std::string, std::string>> Language::stringDict;
@@ -61,7 +60,8 @@ void Language::CheckUpdater() {
       u.ModifyIdentifier();
       u.ModifyContent();
     }
-    text_cache_[i].settled = u.IsUpdating() ? CacheSlot::kUnsettled : element->GetTextVersion();
+    if (settled_texts_.size() <= i) settled_texts_.resize(i + 1);
+    settled_texts_[i] = {element.get(), u.IsUpdating() ? SettledText::kUnsettled : element->GetTextVersion()};
   }
   for (std::size_t i = 0; i < targetImgs.size(); ++i) {
     const auto& entry = targetImgs[i];
@@ -75,15 +75,26 @@ void Language::CheckUpdater() {
 }
 
 std::size_t Language::SkipSettledTexts(std::size_t from) const {
+  constexpr std::size_t kLookAhead = 16;
   // A text bound and not set since it was last seen so needs nothing, live
   // or not, so this scan reads only the cache and each text's version.
-  const std::size_t n = std::min(targetTxts.size(), text_cache_.size());
+  const std::size_t n = std::min(targetTxts.size(), settled_texts_.size());
   const std::shared_ptr<engine::Text>* texts = targetTxts.data();
-  const CacheSlot* slots = text_cache_.data();
+  const SettledText* settled = settled_texts_.data();
   std::size_t i = from;
   while (i < n) {
+    // The texts lie apart in memory, each read once: ask for one some steps
+    // ahead, so that its version is in cache by the time the scan gets
+    // there. A text's own fields (the version first) follow its graphic's; a
+    // prefetch is only a hint, so were they elsewhere the scan would be
+    // slower, not wrong.
+    if (i + kLookAhead < n) {
+      if (const engine::Text* ahead = texts[i + kLookAhead].get()) {
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(engine::Graphic));
+      }
+    }
     const engine::Text* t = texts[i].get();
-    if (!t || slots[i].target != t || slots[i].settled != t->GetTextVersion()) break;
+    if (!t || settled[i].text != t || settled[i].version != t->GetTextVersion()) break;
     ++i;
   }
   return i;
@@ -94,7 +105,7 @@ Language::Updater& Language::CachedUpdater(std::size_t index, const std::shared_
   if (index < cache.size() && cache[index].target == target.get()) return *cache[index].updater;
   Updater& u = GetUpdater(target, fixedType);
   if (cache.size() <= index) cache.resize(index + 1);
-  cache[index] = {target.get(), &u, CacheSlot::kUnsettled};
+  cache[index] = {target.get(), &u};
   return u;
 }
 

@@ -97,16 +97,20 @@ class Language : public engine::Component {
   // one it was first made with. Throws "Type not supported: <type>" for a
   // graphic that is neither a text nor an image.
   Updater& GetUpdater(const std::shared_ptr<engine::Graphic>& target, ImageType fixedType);
-  // GetUpdater through a per-position cache of the text list, so that a
+  // GetUpdater through a per-position cache of a target list, so that a
   // periodic check of bound targets finds each updater without a lookup.
   struct CacheSlot {
-    static constexpr std::uint64_t kUnsettled = ~std::uint64_t{0};
     const engine::Graphic* target = nullptr;
     Updater* updater = nullptr;
-    // A text's version at which its updater was found not updating: until
-    // the text is set again (which every write of an updater does), a check
-    // has nothing to do for it.
-    std::uint64_t settled = kUnsettled;
+  };
+  // Per text position: the text seen there and its version when its updater
+  // was found not updating. Until the text is set again (which every write
+  // of an updater does), a check has nothing to do for it. Kept apart from
+  // the updaters so that the periodic check of bound texts reads only these.
+  struct SettledText {
+    static constexpr std::uint64_t kUnsettled = ~std::uint64_t{0};
+    const engine::Text* text = nullptr;
+    std::uint64_t version = kUnsettled;
   };
   // The first text position from `from` on that needs a look.
   [[nodiscard]] std::size_t SkipSettledTexts(std::size_t from) const;
@@ -122,5 +126,67 @@ class Language : public engine::Component {
   std::optional<std::vector<std::unique_ptr<Updater>>> updaters;
   std::unordered_map<const engine::Graphic*, Updater*> updater_index_;
   std::vector<CacheSlot> text_cache_;
+  std::vector<SettledText> settled_texts_;
   std::vector<CacheSlot> image_cache_;
+};
+
+// The updaters, one per target graphic, linking it to its identifier;
+// internal to the component. Their bodies are in language_updaters.cc, which
+// needs only this header, as the component needs nothing of theirs.
+
+class Language::Updater {
+ public:
+  virtual ~Updater() = default;
+  Updater(const Updater&) = delete;
+  Updater& operator=(const Updater&) = delete;
+
+  // The target's current key; "" until it is first bound.
+  [[nodiscard]] const std::string& identifier() const { return identifier_; }
+
+  [[nodiscard]] virtual std::shared_ptr<engine::Graphic> target() const = 0;
+  // True when the target took a new identifier.
+  virtual bool ModifyIdentifier() = 0;
+  virtual void ModifyContent() = 0;
+  [[nodiscard]] virtual bool IsUpdating() const = 0;
+
+ protected:
+  Updater() = default;
+  std::string identifier_;
+};
+
+class Language::TextUpdater final : public Language::Updater {
+ public:
+  explicit TextUpdater(std::shared_ptr<engine::Text> component);
+
+  [[nodiscard]] std::shared_ptr<engine::Graphic> target() const override { return component; }
+  bool ModifyIdentifier() override;
+  void ModifyContent() override;
+  [[nodiscard]] bool IsUpdating() const override;
+
+  const std::shared_ptr<engine::Text> component;
+  // What this updater last wrote into the element.
+  std::optional<std::string> targetContent;
+  // The object's name when the updater was made: renames start from it.
+  const std::string taregtName;
+
+ private:
+  // The element's text version right after that write: while it stands,
+  // the text is still targetContent and need not be compared.
+  std::uint64_t written_version_ = 0;
+};
+
+class Language::ImageUpdater final : public Language::Updater {
+ public:
+  ImageUpdater(std::shared_ptr<engine::Image> component, ImageType fixedType);
+
+  [[nodiscard]] std::shared_ptr<engine::Graphic> target() const override { return component; }
+  bool ModifyIdentifier() override;
+  void ModifyContent() override;
+  [[nodiscard]] bool IsUpdating() const override;
+
+  // Sizes the image to its sprite keeping the width (or the height).
+  static void SetFixed(engine::Image& image, bool fixedWidth);
+
+  const std::shared_ptr<engine::Image> component;
+  const ImageType fixedType;
 };

@@ -1,4 +1,4 @@
-#include "src/localization/language_updaters.h"
+#include "src/localization/language.h"
 
 #include <cmath>
 
