@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/script/devtools_server.h"
+#include "platform/base/utf16.h"
 
 namespace script {
 namespace {
@@ -48,23 +49,7 @@ std::string ToUtf8(const StringView& view) {
 }
 
 // Malformed sequences become U+FFFD; the protocol's JSON stays parseable.
-std::u16string ToUtf16(const std::string& utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
-  const auto* s = reinterpret_cast<const std::uint8_t*>(utf8.data());
-  const std::size_t n = utf8.size();
-  for (std::size_t i = 0; i < n;) {
-    UChar32 c;
-    U8_NEXT_OR_FFFD(s, i, n, c);
-    if (U16_LENGTH(c) == 1) {
-      out += static_cast<char16_t>(c);
-    } else {
-      out += static_cast<char16_t>(U16_LEAD(c));
-      out += static_cast<char16_t>(U16_TRAIL(c));
-    }
-  }
-  return out;
-}
+std::u16string ToUtf16(const std::string& utf8) { return base::Utf16FromUtf8(utf8); }
 
 constexpr int kContextGroup = 1;
 
