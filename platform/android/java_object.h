@@ -24,6 +24,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/android/java_errors.h"
@@ -34,6 +35,7 @@ namespace android {
 
 namespace detail {
 class CallCache;
+struct ClassInfo;
 }  // namespace detail
 
 using JavaArgs = std::span<const JavaValue>;
@@ -43,17 +45,17 @@ class AndroidJavaClass {
   // "com.example.Outer$Inner" or "com/example/Outer$Inner".
   explicit AndroidJavaClass(const std::string& className);
   // A static method; a void method returns Null.
-  JavaValue CallStatic(const std::string& method, JavaArgs args = {}) const;
-  JavaValue CallStatic(const std::string& method, std::initializer_list<JavaValue> args) const {
+  JavaValue CallStatic(std::string_view method, JavaArgs args = {}) const;
+  JavaValue CallStatic(std::string_view method, std::initializer_list<JavaValue> args) const {
     return CallStatic(method, JavaArgs(args.begin(), args.size()));
   }
-  [[nodiscard]] const std::string& name() const { return name_; }
-  [[nodiscard]] jclass get() const { return static_cast<jclass>(class_.get()); }
+  // Dotted.
+  [[nodiscard]] const std::string& name() const;
+  [[nodiscard]] jclass get() const;
 
  private:
-  std::string name_;  // dotted
-  GlobalRef class_;
-  std::shared_ptr<detail::CallCache> cache_;
+  // Found once per process and name: classes stay loaded while the JVM runs.
+  std::shared_ptr<const detail::ClassInfo> class_;
 };
 
 class AndroidJavaObject {
@@ -64,21 +66,20 @@ class AndroidJavaObject {
       : AndroidJavaObject(className, JavaArgs(args.begin(), args.size())) {}
   // Holds an existing object (any reference kind; null throws NullReferenceError).
   AndroidJavaObject(JNIEnv* env, jobject object);
+  // Holds a non-null object whose class the interop already knows.
+  AndroidJavaObject(JNIEnv* env, jobject object, std::shared_ptr<const detail::ClassInfo> cls);
 
-  JavaValue Call(const std::string& method, JavaArgs args = {}) const;
-  JavaValue Call(const std::string& method, std::initializer_list<JavaValue> args) const {
+  JavaValue Call(std::string_view method, JavaArgs args = {}) const;
+  JavaValue Call(std::string_view method, std::initializer_list<JavaValue> args) const {
     return Call(method, JavaArgs(args.begin(), args.size()));
   }
   [[nodiscard]] jobject get() const { return object_.get(); }
   // The object's runtime class, dotted ("java.lang.String", "[I").
-  [[nodiscard]] const std::string& ClassName() const { return class_name_; }
+  [[nodiscard]] const std::string& ClassName() const;
 
  private:
-  void Init(JNIEnv* env, jobject object);
-
   GlobalRef object_;
-  std::string class_name_;
-  std::shared_ptr<detail::CallCache> cache_;
+  std::shared_ptr<const detail::ClassInfo> class_;
 };
 
 namespace detail {

@@ -104,11 +104,17 @@ struct Attachment {
   JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
   bool detach = false;
-  ~Attachment() {
-    if (detach) vm->DetachCurrentThread();
-  }
+  ~Attachment();
 };
 thread_local Attachment attachment;
+// The same environment in a plain thread-local, which every call reads
+// without the guard a thread-local with a destructor needs.
+thread_local JNIEnv* attachedEnv = nullptr;
+
+Attachment::~Attachment() {
+  attachedEnv = nullptr;
+  if (detach) vm->DetachCurrentThread();
+}
 
 bool IsProcessMainThread() { return ::gettid() == ::getpid(); }
 
@@ -159,7 +165,9 @@ std::string Jvm::ClassPath() {
   return ClassPathOf(p.options);
 }
 
-JNIEnv* Jvm::Env() {
+namespace {
+
+JNIEnv* AttachedEnv() {
   if (attachment.env) return attachment.env;
   JavaVM* vm = StartedVm();
   if (attachment.env) return attachment.env;  // this thread just created the JVM
@@ -176,6 +184,14 @@ JNIEnv* Jvm::Env() {
   attachment.env = env;
   attachment.detach = !IsProcessMainThread();
   return env;
+}
+
+}  // namespace
+
+JNIEnv* Jvm::Env() {
+  if (attachedEnv) return attachedEnv;
+  attachedEnv = AttachedEnv();
+  return attachedEnv;
 }
 
 GlobalRef MakeGlobal(JNIEnv* env, jobject ref) {

@@ -95,6 +95,41 @@ TEST_F(JavaInterop, ResultsComeBackAsHostValues) {
   EXPECT_EQ(Text(calls.CallStatic("join", {JavaValue::Array({JavaValue::String("a"), JavaValue::String("b")})})), "a+b");
 }
 
+// A reference result takes the form of what it is at run time, whatever type
+// the method declares: a text or a box where an interface or a supertype is
+// declared, the subclass's name for an object of a subclass.
+TEST_F(JavaInterop, ResultsAreWhatTheyAreNotWhatIsDeclared) {
+  const AndroidJavaClass calls(kCalls);
+  struct Case {
+    const char* method;
+    std::vector<JavaValue> args;
+    JavaValue::Kind kind;
+    std::string shown;  // the text, the number, or the object's class name
+  };
+  const Case cases[] = {
+      {"made", {JavaValue::Bool(false)}, JavaValue::Kind::Object, "interop.fixture.Calls$Base"},
+      {"made", {JavaValue::Bool(true)}, JavaValue::Kind::Object, "interop.fixture.Calls$Leaf"},
+      {"leaf", {}, JavaValue::Kind::Object, "interop.fixture.Calls$Leaf"},
+      {"noLeaf", {}, JavaValue::Kind::Null, ""},
+      {"comparableText", {}, JavaValue::Kind::String, "text"},
+      {"someNumber", {}, JavaValue::Kind::Int, "42"},
+      {"noText", {}, JavaValue::Kind::Null, ""},
+  };
+  for (int round = 0; round < 2; ++round) {  // the second round takes the cached calls
+    for (const Case& c : cases) {
+      const JavaValue v = calls.CallStatic(c.method, JavaArgs(c.args));
+      ASSERT_EQ(v.kind, c.kind) << c.method << " round " << round;
+      const std::string shown = v.kind == JavaValue::Kind::Object   ? v.o->ClassName()
+                                : v.kind == JavaValue::Kind::String ? v.s
+                                : v.kind == JavaValue::Kind::Int    ? std::to_string(v.l)
+                                                                    : "";
+      EXPECT_EQ(shown, c.shown) << c.method;
+    }
+  }
+  const JavaValue leaf = calls.CallStatic("leaf");
+  EXPECT_TRUE(calls.CallStatic("same", {leaf, leaf}).b);
+}
+
 TEST_F(JavaInterop, TextsKeepEveryCharacter) {
   const AndroidJavaClass calls(kCalls);
   // U+0000 and a character outside the BMP differ in JNI's modified UTF-8.
