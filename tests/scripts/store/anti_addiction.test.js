@@ -26,6 +26,18 @@ function recorder() {
   return fn;
 }
 
+// A callback recorder whose SDK has started and given its first answer,
+// forgotten: what it holds afterwards came later.
+async function started(gameId) {
+  SDK.Reset();
+  const seen = recorder();
+  MirsaAntiAddiction.Init(gameId, null, seen);
+  MirsaAntiAddiction.Startup();
+  await frames();
+  seen.seen.length = 0;
+  return seen;
+}
+
 module.exports = {
   'Logout before any Init makes no Java call'() {
     SDK.Reset();
@@ -108,12 +120,7 @@ module.exports = {
   },
 
   async 'the code and message reach the callback unchanged, a null message as null'() {
-    SDK.Reset();
-    const seen = recorder();
-    MirsaAntiAddiction.Init('nulls', null, seen);
-    MirsaAntiAddiction.Startup();
-    await frames();
-    seen.seen.length = 0;
+    const seen = await started('nulls');
     const cases = [[0, null], [-2147483648, ''], [2147483647, 'text \u00e9\ud83d\ude00'], [5, null]];
     for (const [code, msg] of cases) SDK.Report(0, code, msg);
     assert.deepEqual(seen.seen, cases, 'on the main thread');
@@ -124,12 +131,7 @@ module.exports = {
   },
 
   async 'results from the SDK threads reach the script on the main thread, in order, none lost'() {
-    SDK.Reset();
-    const seen = recorder();
-    MirsaAntiAddiction.Init('threads', null, seen);
-    MirsaAntiAddiction.Startup();
-    await frames();
-    seen.seen.length = 0;
+    const seen = await started('threads');
     const threads = 4;
     const times = 50;
     SDK.ReportFromThreads(0, threads, times);
