@@ -23,6 +23,7 @@
 #include "platform/script/bind.h"
 #include "platform/script/default_loader.h"
 #include "platform/base/utf16.h"
+#include "src/store/mirsa_anti_addiction.h"
 #endif
 
 namespace {
@@ -73,6 +74,14 @@ void BM_GetUser_Script(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kUsersPerRun);
 }
 
+// The driver alone, from C++: what of the script's time is the interop's.
+void BM_GetUser_Driver(benchmark::State& state) {
+  for (auto _ : state) {
+    for (int i = 0; i < kUsersPerRun; ++i) benchmark::DoNotOptimize(MirsaAntiAddiction::GetUser());
+  }
+  state.SetItemsProcessed(state.iterations() * kUsersPerRun);
+}
+
 // The same Java calls through raw JNI: getUser, then the four getters, each
 // text read as the interop reads it (its UTF-16 units, then UTF-8).
 void BM_GetUser_Raw(benchmark::State& state) {
@@ -116,6 +125,7 @@ BENCHMARK(BM_StaticCall_Raw)->Repetitions(10)->ComputeStatistics("min", Fastest)
 BENCHMARK(BM_StaticCall_Layer)->Repetitions(10)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 #ifdef TARVOLM_SDK_STANDIN_JAR
 BENCHMARK(BM_GetUser_Raw)->Repetitions(5)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetUser_Driver)->Repetitions(5)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GetUser_Script)->Repetitions(5)->ComputeStatistics("min", Fastest)->ReportAggregatesOnly(true);
 #endif
 
@@ -138,6 +148,10 @@ class InteropRatios : public bench::RatioReporter {
     const double perCall = *userScript / 1000 / kUsersPerRunValue;
     std::printf("GetUser from a script: %.2f us a call (goal: under 1.5 us), %.2fx its Java calls through raw JNI\n",
                 perCall, *userScript / *userRaw);
+    if (const double* driver = Find("BM_GetUser_Driver")) {
+      std::printf("  of which the driver from C++: %.2f us (%.2fx raw JNI)\n", *driver / 1000 / kUsersPerRunValue,
+                  *driver / *userRaw);
+    }
   }
 
  protected:

@@ -5,10 +5,6 @@
 namespace android {
 namespace detail {
 
-double RealOf(const JavaValue& a) {
-  return a.kind == JavaValue::Kind::Float || a.kind == JavaValue::Kind::Double ? a.d : static_cast<double>(a.l);
-}
-
 template <class T, class NewArray, class SetRegion, class Get>
 jobject PrimitiveArray(JNIEnv* env, const JavaValue& a, NewArray make, SetRegion set, Get get) {
   const auto n = static_cast<jsize>(a.items.size());

@@ -150,7 +150,9 @@ std::shared_ptr<const ResolvedCall> Resolve(JNIEnv* env, jclass cls, const std::
 // A reference result of `call` as a host value.
 JavaValue ResultFromJava(JNIEnv* env, const ResolvedCall& call, jobject value);
 
-double RealOf(const JavaValue& a);
+inline double RealOf(const JavaValue& a) {
+  return a.kind == JavaValue::Kind::Float || a.kind == JavaValue::Kind::Double ? a.d : static_cast<double>(a.l);
+}
 // A host Array as a new Java array of the parameter's type (a new local reference).
 jobject MakeArray(JNIEnv* env, const ParamInfo& p, const JavaValue& a);
 // A Java array as an Array; nothing when `value` is no array the interop reads.

@@ -16,11 +16,11 @@ std::shared_ptr<AndroidJavaObject> ActivityContext::CurrentActivity() {
 namespace {
 
 std::optional<std::string> Text(AndroidJavaObject& user, const char* getter) {
-  const JavaValue v = user.Call(getter);
+  JavaValue v = user.Call(getter);
   if (v.kind == JavaValue::Kind::Null) return std::nullopt;
   if (v.kind != JavaValue::Kind::String)
     throw JavaLookupError(std::string("the SDK's user ") + getter + " returned no text");
-  return v.s;
+  return std::move(v.s);
 }
 
 }  // namespace
