@@ -13,16 +13,15 @@
 #include "src/script_host/buffer_loader.h"
 #include "src/script_host/file_loader.h"
 #include "src/script_host/package_loader.h"
+#include "tests/fuzz_check.h"
+
+using fuzz::Check;
 
 namespace {
 
 using js_manager_nested::BufferLoader;
 using js_manager_nested::FileLoader;
 using js_manager_nested::PackageLoader;
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 std::string AsciiUpper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
