@@ -16,6 +16,7 @@ namespace engine {
 
 std::atomic<Engine*> Engine::current_{nullptr};
 std::shared_mutex Engine::current_guard_;
+std::atomic<std::thread::id> Engine::current_main_thread_{};
 
 namespace {
 std::int64_t ToNanoseconds(double seconds, const char* what) {
@@ -41,6 +42,7 @@ Engine::Engine(EngineOptions options)
   if (!current_.compare_exchange_strong(expected, this)) {
     throw std::logic_error("an Engine is already alive; only one may exist at a time");
   }
+  current_main_thread_.store(main_thread_);
   time_.fixedDeltaTime = static_cast<double>(fixed_delta_ns_) / 1e9;
   SetGuiPassesPerFrame(options_.guiPassesPerFrame);
 
@@ -77,10 +79,16 @@ Engine::~Engine() {
   hooks_.clear();
   // Any thread still writing to this engine's log finishes first.
   std::unique_lock lock(current_guard_);
+  current_main_thread_.store(std::thread::id{});
   current_.store(nullptr);
 }
 
 Engine* Engine::Current() noexcept { return current_.load(); }
+
+bool Engine::OnMainThread() noexcept {
+  const std::thread::id main = current_main_thread_.load();
+  return main == std::thread::id{} || main == std::this_thread::get_id();
+}
 
 Engine& Engine::Get() {
   Engine* e = current_.load();

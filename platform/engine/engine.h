@@ -98,6 +98,10 @@ class Engine {
   // The live engine; throws std::logic_error when there is none.
   static Engine& Get();
   [[nodiscard]] bool IsMainThread() const noexcept { return std::this_thread::get_id() == main_thread_; }
+  // Whether the calling thread is the live engine's main thread; true on
+  // every thread while no engine is alive (there is no scene state to
+  // guard then). Any thread.
+  [[nodiscard]] static bool OnMainThread() noexcept;
 
   // --- Frame loop ---
   // Stepped clock: runs `frames` frames of `deltaSeconds` each (default: the
@@ -234,6 +238,9 @@ class Engine {
   std::vector<std::shared_ptr<T>> FindAll(bool first_only) const;
 
   static std::atomic<Engine*> current_;
+  // The live engine's main thread (none while no engine is alive), readable
+  // from threads that must not touch the engine itself.
+  static std::atomic<std::thread::id> current_main_thread_;
   // Held shared by WithCurrent, exclusively while the engine withdraws.
   static std::shared_mutex current_guard_;
 

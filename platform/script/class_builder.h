@@ -1,13 +1,16 @@
 #pragma once
 // Describes how scripts see one host class. See bind.h for the guide.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/script/class_registry.h"
 #include "platform/script/event_list.h"
@@ -69,6 +72,29 @@ class IndexerImpl final : public IndexerBinding {
   S set_;
 };
 
+// A member that first asks its class's guard whether it may run here.
+class GuardedBinding final : public CallableBinding {
+ public:
+  GuardedBinding(std::unique_ptr<CallableBinding> inner, std::shared_ptr<const CallGuard> guard, std::string refused)
+      : CallableBinding(inner->name(), inner->where()),
+        inner_(std::move(inner)),
+        guard_(std::move(guard)),
+        refused_(std::move(refused)) {}
+
+  void Call(const v8::FunctionCallbackInfo<v8::Value>& info) const override {
+    if (!guard_->allowed()) {
+      EnvState::From(info.GetIsolate()).ThrowError(refused_);
+      return;
+    }
+    inner_->Call(info);
+  }
+
+ private:
+  std::unique_ptr<CallableBinding> inner_;
+  std::shared_ptr<const CallGuard> guard_;
+  std::string refused_;
+};
+
 }  // namespace detail
 
 template <class T>
@@ -86,8 +112,9 @@ class Class {
   template <class F, class... Fs>
   Class& Constructor(F form, Fs... more) {
     AddShapes<F, Fs...>();
-    info_.constructor = detail::MakeOverloads<T, detail::CallKind::Constructor>(
-        info_.ConstructorName(), "at " + info_.ConstructorName(), std::move(form), std::move(more)...);
+    info_.constructor = Guard("constructor", detail::MakeOverloads<T, detail::CallKind::Constructor>(
+                                                 info_.ConstructorName(), "at " + info_.ConstructorName(),
+                                                 std::move(form), std::move(more)...));
     return *this;
   }
   // A single form: std::make_shared<T>(Args...).
@@ -111,16 +138,16 @@ class Class {
   template <class F, class... Fs>
   Class& Method(const std::string& name, F form, Fs... more) {
     AddShapes<F, Fs...>();
-    info_.methods.push_back(
-        {name, detail::MakeOverloads<T, detail::CallKind::Method>(name, Where(name), std::move(form), std::move(more)...)});
+    info_.methods.push_back({name, Guard(name, detail::MakeOverloads<T, detail::CallKind::Method>(
+                                                   name, Where(name), std::move(form), std::move(more)...))});
     return *this;
   }
   // A static method: forms are function pointers or callables without the object.
   template <class F, class... Fs>
   Class& StaticMethod(const std::string& name, F form, Fs... more) {
     AddShapes<F, Fs...>();
-    info_.staticMethods.push_back(
-        {name, detail::MakeOverloads<T, detail::CallKind::Static>(name, Where(name), std::move(form), std::move(more)...)});
+    info_.staticMethods.push_back({name, Guard(name, detail::MakeOverloads<T, detail::CallKind::Static>(
+                                                         name, Where(name), std::move(form), std::move(more)...))});
     return *this;
   }
 
@@ -130,29 +157,32 @@ class Class {
   Class& Property(const std::string& name, G getter) {
     AddShapes<G>();
     info_.properties.push_back(
-        {name, detail::MakeOverloads<T, detail::CallKind::Method>(name, Where(name), std::move(getter)), nullptr});
+        {name, Guard(name, detail::MakeOverloads<T, detail::CallKind::Method>(name, Where(name), std::move(getter))),
+         nullptr});
     return *this;
   }
   template <class G, class S>
   Class& Property(const std::string& name, G getter, S setter) {
     AddShapes<G, S>();
-    info_.properties.push_back({name, detail::MakeOverloads<T, detail::CallKind::Method>(name, Where(name), std::move(getter)),
-                                detail::MakeOverloads<T, detail::CallKind::Method>(name, Where(name), std::move(setter))});
+    info_.properties.push_back(
+        {name, Guard(name, detail::MakeOverloads<T, detail::CallKind::Method>(name, Where(name), std::move(getter))),
+         Guard(name, detail::MakeOverloads<T, detail::CallKind::Method>(name, Where(name), std::move(setter)))});
     return *this;
   }
   template <class G>
   Class& StaticProperty(const std::string& name, G getter) {
     AddShapes<G>();
     info_.staticProperties.push_back(
-        {name, detail::MakeOverloads<T, detail::CallKind::Static>(name, Where(name), std::move(getter)), nullptr});
+        {name, Guard(name, detail::MakeOverloads<T, detail::CallKind::Static>(name, Where(name), std::move(getter))),
+         nullptr});
     return *this;
   }
   template <class G, class S>
   Class& StaticProperty(const std::string& name, G getter, S setter) {
     AddShapes<G, S>();
     info_.staticProperties.push_back(
-        {name, detail::MakeOverloads<T, detail::CallKind::Static>(name, Where(name), std::move(getter)),
-         detail::MakeOverloads<T, detail::CallKind::Static>(name, Where(name), std::move(setter))});
+        {name, Guard(name, detail::MakeOverloads<T, detail::CallKind::Static>(name, Where(name), std::move(getter))),
+         Guard(name, detail::MakeOverloads<T, detail::CallKind::Static>(name, Where(name), std::move(setter)))});
     return *this;
   }
 
@@ -204,6 +234,28 @@ class Class {
     return StaticMethod("remove_" + name, [list](std::function<Sig> fn) { list->Remove(fn); });
   }
 
+  // Every member of the class, bound before this call or after, runs only
+  // where `allowed()` is true; elsewhere a call throws
+  // Error("<Class>.<member>" + refusal) (the class's last name segment,
+  // "GameObject.Find") and runs nothing. The members named in `anywhere` run
+  // on every thread. Engine classes use it to keep scene state on the
+  // engine's main thread.
+  Class& OnlyWhere(bool (*allowed)() noexcept, std::string refusal, std::vector<std::string> anywhere = {}) {
+    if (info_.guard) throw std::logic_error(info_.path + ": OnlyWhere given twice");
+    info_.guard = std::make_shared<const detail::CallGuard>(detail::CallGuard{allowed, std::move(refusal), std::move(anywhere)});
+    if (info_.constructor) info_.constructor = Guard("constructor", std::move(info_.constructor));
+    for (auto* list : {&info_.methods, &info_.staticMethods}) {
+      for (auto& m : *list) m.call = Guard(m.name, std::move(m.call));
+    }
+    for (auto* list : {&info_.properties, &info_.staticProperties}) {
+      for (auto& p : *list) {
+        p.getter = Guard(p.name, std::move(p.getter));
+        if (p.setter) p.setter = Guard(p.name, std::move(p.setter));
+      }
+    }
+    return *this;
+  }
+
   // Element access `object[i]`: get `(T&, std::uint32_t) -> R`, set
   // `(T&, std::uint32_t, V)`.
   template <class G, class S>
@@ -214,6 +266,17 @@ class Class {
 
  private:
   std::string Where(const std::string& member) const { return "at " + info_.path + "." + member; }
+  // `binding` behind the class's guard, when it has one and `member` is not exempt.
+  std::unique_ptr<detail::CallableBinding> Guard(const std::string& member,
+                                                 std::unique_ptr<detail::CallableBinding> binding) const {
+    const auto& guard = info_.guard;
+    if (!guard || std::find(guard->anywhere.begin(), guard->anywhere.end(), member) != guard->anywhere.end()) {
+      return binding;
+    }
+    const std::string cls = detail::PathSegments(info_.path).back();
+    std::string refused = (member == "constructor" ? cls + " constructor" : cls + "." + member) + guard->refusal;
+    return std::make_unique<detail::GuardedBinding>(std::move(binding), guard, std::move(refused));
+  }
   template <class... F>
   void AddShapes() {
     (detail::AddShapes<F>(info_.shapes), ...);

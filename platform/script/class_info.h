@@ -63,6 +63,15 @@ class IndexerBinding {
                    const v8::PropertyCallbackInfo<v8::Value>& info) const = 0;
 };
 
+// Where the members of a class may run (engine classes: on the engine's main
+// thread). Elsewhere a call throws Error("<Class>.<member>" + refusal) and
+// runs nothing; the members named in `anywhere` run on every thread.
+struct CallGuard {
+  bool (*allowed)() noexcept = nullptr;
+  std::string refusal;
+  std::vector<std::string> anywhere;
+};
+
 struct BaseEdge {
   const class ClassInfo* base;
   void* (*upcast)(void*);
@@ -88,6 +97,7 @@ class ClassInfo {
   std::vector<ConstantBinding> constants;
   std::unique_ptr<IndexerBinding> indexer;
   std::vector<CallbackShape> shapes;  // callback shapes its members take or return
+  std::shared_ptr<const CallGuard> guard;  // null: members run on every thread
 
   [[nodiscard]] std::string ConstructorName() const { return path + " constructor"; }
 };

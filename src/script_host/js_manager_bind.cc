@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "platform/script/env_state.h"
 #include "src/script_host/js_manager.h"
 
@@ -32,7 +33,8 @@ const script::Registration kJsManager([] {
       .Method("FileExists", &script::ILoader::FileExists)
       .Method("ReadFile", &script::ILoader::ReadFile);
 
-  Class<JsManager>("JsManager")
+  // The host is a scene component: the main thread's alone.
+  engine_bindings::MainThreadClass<JsManager>("JsManager")
       .Base<engine::Component>()
       // Inherited from the singleton base: the current host, unchecked.
       .StaticProperty("Instance", [] { return SingletonMono<JsManager>::Instance(); })

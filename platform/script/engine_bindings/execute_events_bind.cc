@@ -4,6 +4,7 @@
 
 #include "platform/engine/execute_events.h"
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "platform/script/engine_bindings/event_function.h"
 
 namespace {
@@ -21,7 +22,7 @@ void Role(script::Class<ExecuteEventsStatics>& statics, const char* role, const 
 }
 
 const script::Registration kExecuteEvents([] {
-  script::Class<ExecuteEventsStatics> statics("Engine.ExecuteEvents");
+  auto statics = engine_bindings::MainThreadClass<ExecuteEventsStatics>("Engine.ExecuteEvents");
   Role(statics, "IBeginDragHandler", "beginDragHandler", ExecuteEvents::beginDragHandler);
   Role(statics, "ICancelHandler", "cancelHandler", ExecuteEvents::cancelHandler);
   Role(statics, "IDeselectHandler", "deselectHandler", ExecuteEvents::deselectHandler);

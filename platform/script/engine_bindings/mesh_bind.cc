@@ -6,6 +6,7 @@
 #include "platform/engine/mesh_effect.h"
 #include "platform/engine/vertex_helper.h"
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ const script::Registration kMesh([] {
       .Method("SetKeys", &Gradient::SetKeys)
       .Method("Evaluate", &Gradient::Evaluate);
 
-  script::Class<engine::BaseMeshEffect>("Engine.BaseMeshEffect")
+  engine_bindings::MainThreadClass<engine::BaseMeshEffect>("Engine.BaseMeshEffect")
       .Base<engine::Component>()
       .Property("graphic", &engine::BaseMeshEffect::GetGraphic)
       .Method("ModifyMesh", &engine::BaseMeshEffect::ModifyMesh);

@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/transform.h"
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "platform/script/engine_bindings/component_type.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::vector<std::shared_ptr<Component>> FindComponents(const GameObject& go, con
 }
 
 const script::Registration kObjects([] {
-  script::Class<Object>("Engine.Object")
+  engine_bindings::MainThreadClass<Object>("Engine.Object", {"IsAlive"})
       .Property("name", &Object::GetName, [](Object& o, std::string name) { o.SetName(std::move(name)); })
       .Method("GetInstanceID", &Object::GetInstanceID)
       .Method("ToString", [](const Object& o) { return o.GetName() + " (" + o.TypeName() + ")"; })
@@ -40,7 +41,7 @@ const script::Registration kObjects([] {
       .StaticMethod("DestroyImmediate", [](const std::shared_ptr<Object>& o) { engine::Engine::DestroyImmediate(o); })
       .StaticMethod("DontDestroyOnLoad", [](const std::shared_ptr<Object>& o) { engine::Engine::DontDestroyOnLoad(o); });
 
-  script::Class<GameObject>("Engine.GameObject")
+  engine_bindings::MainThreadClass<GameObject>("Engine.GameObject")
       .Base<Object>()
       .Constructor([] { return engine::Engine::Get().CreateGameObject(); },
                    [](const std::string& name) { return engine::Engine::Get().CreateGameObject(name); })
@@ -68,7 +69,7 @@ const script::Registration kObjects([] {
         return go.AddComponent(engine::Engine::Get().Types().Create(ComponentTypeOf(st, type, "AddComponent").name));
       });
 
-  script::Class<Component>("Engine.Component")
+  engine_bindings::MainThreadClass<Component>("Engine.Component")
       .Base<Object>()
       .Property("gameObject", &Component::GetGameObject)
       .Property("transform", &Component::GetTransform)
@@ -84,16 +85,16 @@ const script::Registration kObjects([] {
       .Method("StopAllRoutines", &Component::StopAllRoutines);
 
   // A resumable routine; scripts make them with IEnumeratorUtil.Generator.
-  script::Class<engine::Routine>("Engine.Routine").Method("MoveNext", &engine::Routine::MoveNext);
+  engine_bindings::MainThreadClass<engine::Routine>("Engine.Routine").Method("MoveNext", &engine::Routine::MoveNext);
 
-  script::Class<Transform>("Engine.Transform")
+  engine_bindings::MainThreadClass<Transform>("Engine.Transform")
       .Base<Component>()
       .Property("parent", &Transform::GetParent, &Transform::SetParent)
       .Property("childCount", &Transform::GetChildCount)
       .Method("GetChild", &Transform::GetChild)
       .Method("SetParent", &Transform::SetParent);
 
-  script::Class<engine::RectTransform>("Engine.RectTransform")
+  engine_bindings::MainThreadClass<engine::RectTransform>("Engine.RectTransform")
       .Base<Transform>()
       .Property("anchorMin", &engine::RectTransform::GetAnchorMin, &engine::RectTransform::SetAnchorMin)
       .Property("anchorMax", &engine::RectTransform::GetAnchorMax, &engine::RectTransform::SetAnchorMax)

@@ -5,6 +5,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 
 namespace {
 
@@ -12,13 +13,13 @@ const script::Registration kRecords([] {
   using engine::AxisEventData;
   using engine::BaseEventData;
   using engine::PointerEventData;
-  script::Class<BaseEventData>("Engine.BaseEventData")
+  engine_bindings::MainThreadClass<BaseEventData>("Engine.BaseEventData")
       .Constructor(script::New<BaseEventData>())
       .Property("used", &BaseEventData::IsUsed)
       .Method("Use", &BaseEventData::Use)
       .Method("Reset", &BaseEventData::Reset)
       .Field("selectedObject", &BaseEventData::selectedObject);
-  script::Class<PointerEventData>("Engine.PointerEventData")
+  engine_bindings::MainThreadClass<PointerEventData>("Engine.PointerEventData")
       .Base<BaseEventData>()
       .Constructor(script::New<PointerEventData>())
       .Field("pointerId", &PointerEventData::pointerId)
@@ -35,7 +36,7 @@ const script::Registration kRecords([] {
                                               {{"Left", PointerEventData::InputButton::Left},
                                                {"Right", PointerEventData::InputButton::Right},
                                                {"Middle", PointerEventData::InputButton::Middle}});
-  script::Class<AxisEventData>("Engine.AxisEventData")
+  engine_bindings::MainThreadClass<AxisEventData>("Engine.AxisEventData")
       .Base<BaseEventData>()
       .Constructor(script::New<AxisEventData>())
       .Field("moveVector", &AxisEventData::moveVector)
@@ -46,20 +47,20 @@ const script::Registration kRecords([] {
                                                                {"Down", engine::MoveDirection::Down},
                                                                {"None", engine::MoveDirection::None}});
 
-  script::Class<engine::Collider>("Engine.Collider")
+  engine_bindings::MainThreadClass<engine::Collider>("Engine.Collider")
       .Base<engine::Component>()
       .Property("isTrigger", &engine::Collider::IsTrigger, &engine::Collider::SetIsTrigger);
-  script::Class<engine::Collider2D>("Engine.Collider2D")
+  engine_bindings::MainThreadClass<engine::Collider2D>("Engine.Collider2D")
       .Base<engine::Component>()
       .Property("isTrigger", &engine::Collider2D::IsTrigger, &engine::Collider2D::SetIsTrigger);
   // Arrays of engine objects that editor-set fields hold.
   script::BindArray<std::shared_ptr<engine::Object>>("Engine.ObjectArray");
   script::BindArray<std::shared_ptr<engine::GameObject>>("Engine.GameObjectArray");
-  script::Class<engine::Collision>("Engine.Collision")
+  engine_bindings::MainThreadClass<engine::Collision>("Engine.Collision")
       .ReadOnlyField("collider", &engine::Collision::collider)
       .ReadOnlyField("gameObject", &engine::Collision::gameObject)
       .ReadOnlyField("transform", &engine::Collision::transform);
-  script::Class<engine::Collision2D>("Engine.Collision2D")
+  engine_bindings::MainThreadClass<engine::Collision2D>("Engine.Collision2D")
       .ReadOnlyField("collider", &engine::Collision2D::collider)
       .ReadOnlyField("otherCollider", &engine::Collision2D::otherCollider)
       .ReadOnlyField("gameObject", &engine::Collision2D::gameObject)

@@ -2,6 +2,7 @@
 // Engine.Scene and Engine.Settings (the key-value settings store).
 #include "platform/engine/engine.h"
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const script::Registration kServices([] {
       .StaticMethod("GetCommandLineArgs", &Application::GetCommandLineArgs)
       .StaticMethod("Quit", &Application::Quit);
 
-  script::Class<Time>("Engine.Time")
+  engine_bindings::MainThreadClass<Time>("Engine.Time")
       .StaticProperty("time", [] { return Engine::Get().Time().time; })
       .StaticProperty("deltaTime", [] { return Engine::Get().Time().deltaTime; })
       .StaticProperty("fixedDeltaTime", [] { return Engine::Get().Time().fixedDeltaTime; })
@@ -43,7 +44,7 @@ const script::Registration kServices([] {
       .ReadOnlyField("handle", &engine::Scene::handle)
       .ReadOnlyField("name", &engine::Scene::name)
       .ReadOnlyField("buildIndex", &engine::Scene::buildIndex);
-  script::Class<SceneLoading>("Engine.SceneManager")
+  engine_bindings::MainThreadClass<SceneLoading>("Engine.SceneManager")
       .StaticMethod("LoadScene", [](const std::string& name) { Engine::Get().Scenes().LoadScene(name); },
                     [](std::int32_t buildIndex) { Engine::Get().Scenes().LoadScene(buildIndex); })
       .StaticMethod("GetActiveScene", [] { return Engine::Get().Scenes().GetActiveScene(); })

@@ -6,6 +6,7 @@
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ auto Pointer() {
 const script::Registration kSimulation([] {
   using engine::Collider;
   using engine::Collider2D;
-  script::Class<Simulation>("Engine.Simulation")
+  engine_bindings::MainThreadClass<Simulation>("Engine.Simulation")
       .StaticMethod("PointerEnter", Pointer<PointerEventKind::Enter>())
       .StaticMethod("PointerExit", Pointer<PointerEventKind::Exit>())
       .StaticMethod("PointerDown", Pointer<PointerEventKind::Down>())

@@ -8,6 +8,7 @@
 #include "platform/engine/text.h"
 #include "platform/engine/transform.h"
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 
 namespace {
 
@@ -31,25 +32,25 @@ const script::Registration kUi([] {
       .Field("b", &Color::b)
       .Field("a", &Color::a);
 
-  script::Class<engine::Graphic>("Engine.Graphic")
+  engine_bindings::MainThreadClass<engine::Graphic>("Engine.Graphic")
       .Base<engine::Component>()
       .Property("color", &engine::Graphic::GetColor, &engine::Graphic::SetColor)
       .Property("rectTransform", &engine::Graphic::GetRectTransform);
-  script::Class<engine::Text>("Engine.Text")
+  engine_bindings::MainThreadClass<engine::Text>("Engine.Text")
       .Base<engine::Graphic>()
       .Property("text", [](const engine::Text& t) { return t.GetText(); },
                 [](engine::Text& t, std::string text) { t.SetText(std::move(text)); });
-  script::Class<engine::Image>("Engine.Image")
+  engine_bindings::MainThreadClass<engine::Image>("Engine.Image")
       .Base<engine::Graphic>()
       .Property("sprite", &engine::Image::GetSprite, &engine::Image::SetSprite)
       .Method("SetNativeSize", &engine::Image::SetNativeSize);
-  script::Class<engine::Sprite>("Engine.Sprite")
+  engine_bindings::MainThreadClass<engine::Sprite>("Engine.Sprite")
       .Base<engine::Object>()
       .Property("size", &engine::Sprite::GetSize)
       .StaticMethod("Create", [](std::string name, float width, float height) {
         return engine::Sprite::Create(std::move(name), width, height);
       });
-  script::Class<engine::CanvasGroup>("Engine.CanvasGroup")
+  engine_bindings::MainThreadClass<engine::CanvasGroup>("Engine.CanvasGroup")
       .Base<engine::Component>()
       .Property("alpha", &engine::CanvasGroup::GetAlpha, &engine::CanvasGroup::SetAlpha);
 });
