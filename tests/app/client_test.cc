@@ -176,6 +176,16 @@ TEST_F(ClientTest, AScriptStuckPastTheLimitIsStoppedAndTheRunFails) {
       << run.output;
 }
 
+TEST_F(ClientTest, AWorkerUsingEngineObjectsWhileTheMainThreadChurnsThemIsRefusedAndTheGameRuns) {
+  const std::string bundle = std::string(SOURCE_DIR) + "/tests/app/bundles/worker_engine";
+  const ClientRun run =
+      RunClient("--data " + (dir_ / "data").string() + " --skip-intro --bundle " + bundle + " --seconds 30");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("engine calls refused"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[worker-engine] done"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("unexpected"), std::string::npos) << run.output;
+}
+
 TEST_F(ClientTest, ABrokenSceneEndsTheRunNamingItsFileAndObject) {
   const struct {
     const char* file;
