@@ -34,6 +34,7 @@
 #include <string>
 #include <thread>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -224,7 +225,9 @@ class Engine {
   void WakeAndEnable(Component& c);
   void WakeLoaded();  // a scene build ended: wake its components in creation order
   void SetActive(GameObject& go, bool active);
-  void SetParent(GameObject& go, const std::shared_ptr<GameObject>& parent);
+  // `known_acyclic`: the caller has ruled out cycles (a validated scene file),
+  // so the walk up the parent's ancestors is skipped.
+  void SetParent(GameObject& go, const std::shared_ptr<GameObject>& parent, bool known_acyclic = false);
   void RefreshHierarchy(GameObject& go, bool parent_active);
   void SetEnabled(Component& c, bool enabled);
   void RequestDestroy(const std::shared_ptr<Object>& object);
@@ -236,6 +239,16 @@ class Engine {
   void SetSceneRecursive(GameObject& go, int scene);
   template <class T>
   std::vector<std::shared_ptr<T>> FindAll(bool first_only) const;
+  // Whether an object or one of its ancestors awaits destruction, each
+  // object's answer worked out once per search (hierarchies may be deep).
+  class PendingDestroyMemo {
+   public:
+    bool InHierarchy(const GameObject& go);
+
+   private:
+    std::unordered_map<const GameObject*, bool> known_;
+    std::vector<const GameObject*> path_;
+  };
 
   static std::atomic<Engine*> current_;
   // The live engine's main thread (none while no engine is alive), readable
@@ -345,10 +358,12 @@ std::vector<std::shared_ptr<T>> Engine::FindObjectsOfType() {
 template <class T>
 std::vector<std::shared_ptr<T>> Engine::FindAll(bool first_only) const {
   std::vector<std::shared_ptr<T>> out;
+  PendingDestroyMemo pending;
   for (const auto& go : objects_) {
-    if (!go->IsAlive() || go->IsPendingDestroy() || !go->ActiveInHierarchy()) continue;
+    if (!go->IsAlive() || !go->ActiveInHierarchy() || pending.InHierarchy(*go)) continue;
     for (const auto& c : go->GetAllComponents()) {
-      if (!c->IsAlive() || c->IsPendingDestroy()) continue;
+      // Its object's hierarchy is known not to be pending: only its own flag is left.
+      if (!c->IsAlive() || c->Object::IsPendingDestroy()) continue;
       if (auto t = std::dynamic_pointer_cast<T>(c)) {
         out.push_back(std::move(t));
         if (first_only) return out;

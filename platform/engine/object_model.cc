@@ -36,6 +36,24 @@ std::vector<std::shared_ptr<GameObject>> Engine::AllGameObjects() const {
   return out;
 }
 
+bool Engine::PendingDestroyMemo::InHierarchy(const GameObject& go) {
+  path_.clear();
+  bool pending = false;
+  for (auto at = go.SharedAs<GameObject>(); at; at = at->GetParent()) {
+    if (const auto it = known_.find(at.get()); it != known_.end()) {
+      pending = it->second;
+      break;
+    }
+    path_.push_back(at.get());
+  }
+  // From the top of the walk down: pending when the part above is, or the object itself.
+  for (auto it = path_.rbegin(); it != path_.rend(); ++it) {
+    pending = pending || (*it)->Object::IsPendingDestroy();
+    known_.emplace(*it, pending);
+  }
+  return pending;
+}
+
 std::shared_ptr<Component> Engine::Attach(const std::shared_ptr<GameObject>& go, std::shared_ptr<Component> c,
                                           const std::function<void(Component&)>& setup) {
   RequireMainThread("AddComponent");
@@ -141,27 +159,41 @@ void Engine::SetActive(GameObject& go, bool active) {
   RefreshHierarchy(go, parent ? parent->active_in_hierarchy_ : true);
 }
 
-void Engine::RefreshHierarchy(GameObject& go, bool parent_active) {
-  const bool now = parent_active && go.active_self_;
-  if (now == go.active_in_hierarchy_) return;
-  go.active_in_hierarchy_ = now;
-  const auto components = go.components_;
-  for (const auto& c : components) {
-    if (!c->IsAlive() || c->destroying_) continue;
-    if (now) {
-      WakeAndEnable(*c);
-    } else if (c->enable_delivered_) {
-      c->enable_delivered_ = false;
-      InvokeGuarded(*c, "OnDisable", [&] { c->OnDisable(); });
+void Engine::RefreshHierarchy(GameObject& top, bool parent_active) {
+  // Depth first, an object's components before its children, with a stack
+  // of our own: a hierarchy may be deeper than the thread's stack. A child
+  // reads its parent's state when its turn comes, as a notification on the
+  // way may have changed it.
+  struct Due {
+    std::shared_ptr<GameObject> go;
+    std::shared_ptr<GameObject> parent;  // null for `top`, which has `parent_active`
+  };
+  std::vector<Due> due{{std::static_pointer_cast<GameObject>(top.shared_from_this()), nullptr}};
+  while (!due.empty()) {
+    const auto [go, parent] = std::move(due.back());
+    due.pop_back();
+    const bool now = (parent ? parent->active_in_hierarchy_ : parent_active) && go->active_self_;
+    if (now == go->active_in_hierarchy_) continue;
+    go->active_in_hierarchy_ = now;
+    const auto components = go->components_;
+    for (const auto& c : components) {
+      if (!c->IsAlive() || c->destroying_) continue;
+      if (now) {
+        WakeAndEnable(*c);
+      } else if (c->enable_delivered_) {
+        c->enable_delivered_ = false;
+        InvokeGuarded(*c, "OnDisable", [&] { c->OnDisable(); });
+      }
     }
+    const auto children = go->GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) due.push_back({*it, go});
   }
-  for (const auto& child : go.GetChildren()) RefreshHierarchy(*child, go.active_in_hierarchy_);
 }
 
-void Engine::SetParent(GameObject& go, const std::shared_ptr<GameObject>& parent) {
+void Engine::SetParent(GameObject& go, const std::shared_ptr<GameObject>& parent, bool known_acyclic) {
   RequireMainThread("SetParent");
   if (parent && !parent->IsAlive()) throw std::invalid_argument("SetParent: the parent is destroyed");
-  for (auto p = parent; p; p = p->GetParent()) {
+  for (auto p = known_acyclic ? nullptr : parent; p; p = p->GetParent()) {
     if (p.get() == &go) throw std::invalid_argument("SetParent: an object cannot be its own ancestor");
   }
   auto old = go.GetParent();
@@ -181,9 +213,16 @@ void Engine::SetParent(GameObject& go, const std::shared_ptr<GameObject>& parent
   RefreshHierarchy(go, parent ? parent->active_in_hierarchy_ : true);
 }
 
-void Engine::SetSceneRecursive(GameObject& go, int scene) {
-  go.scene_ = scene;
-  for (const auto& child : go.GetChildren()) SetSceneRecursive(*child, scene);
+void Engine::SetSceneRecursive(GameObject& top, int scene) {
+  // A tree is all in its root's scene: a subtree already there is done.
+  if (top.scene_ == scene) return;
+  std::vector<std::shared_ptr<GameObject>> due{std::static_pointer_cast<GameObject>(top.shared_from_this())};
+  while (!due.empty()) {
+    auto go = std::move(due.back());
+    due.pop_back();
+    go->scene_ = scene;
+    for (auto& child : go->GetChildren()) due.push_back(std::move(child));
+  }
 }
 
 void Engine::Destroy(const std::shared_ptr<Object>& object) { Get().RequestDestroy(object); }
@@ -225,15 +264,24 @@ void Engine::DestroyNow(const std::shared_ptr<Object>& object) {
 }
 
 namespace {
-void CollectTree(const std::shared_ptr<GameObject>& go, std::vector<std::shared_ptr<GameObject>>& out) {
-  out.push_back(go);
-  for (const auto& child : go->GetChildren()) CollectTree(child, out);
+// The object and its descendants, depth first (children in order), without
+// recursion: a hierarchy may be deeper than the thread's stack.
+std::vector<std::shared_ptr<GameObject>> CollectTree(const std::shared_ptr<GameObject>& top) {
+  std::vector<std::shared_ptr<GameObject>> out;
+  std::vector<std::shared_ptr<GameObject>> due{top};
+  while (!due.empty()) {
+    auto go = std::move(due.back());
+    due.pop_back();
+    const auto children = go->GetChildren();
+    due.insert(due.end(), children.rbegin(), children.rend());
+    out.push_back(std::move(go));
+  }
+  return out;
 }
 }  // namespace
 
 void Engine::DestroyGameObjectNow(const std::shared_ptr<GameObject>& go) {
-  std::vector<std::shared_ptr<GameObject>> tree;
-  CollectTree(go, tree);
+  std::vector<std::shared_ptr<GameObject>> tree = CollectTree(go);
   std::erase_if(tree, [](const std::shared_ptr<GameObject>& o) { return o->destroying_; });
   for (const auto& o : tree) {
     o->destroying_ = true;

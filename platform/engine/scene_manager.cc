@@ -152,20 +152,34 @@ void SceneManager::Validate(const json& scene, const std::string& where) {
       }
     }
   }
-  std::map<std::string, std::string> parents;
+  // Each object is visited once: a walk up from an object not yet seen
+  // marks its path, and ends at a root, at an object an earlier walk cleared,
+  // or back on its own path (a cycle). Walks start in id order, so the object
+  // named is the first (by id) whose chain comes round.
+  std::map<std::string, std::size_t> index;
+  for (const auto& o : objects) index.emplace(o["id"].get<std::string>(), index.size());
+  constexpr std::size_t kRoot = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> parent(index.size(), kRoot);
   for (const auto& o : objects) {
     if (!o.contains("parent")) continue;
     const auto id = o["id"].get<std::string>();
-    const auto parent = o["parent"].get<std::string>();
-    if (!ids.count(parent)) throw SceneError(where + "object '" + id + "' has an unknown parent '" + parent + "'");
-    parents[id] = parent;
+    const auto name = o["parent"].get<std::string>();
+    const auto it = index.find(name);
+    if (it == index.end()) throw SceneError(where + "object '" + id + "' has an unknown parent '" + name + "'");
+    parent[index[id]] = it->second;
   }
-  // A parent chain longer than the number of objects has come round again.
-  for (const auto& [id, first] : parents) {
-    std::size_t steps = 0;
-    for (auto it = parents.find(id); it != parents.end(); it = parents.find(it->second)) {
-      if (++steps > parents.size()) throw SceneError(where + "object '" + id + "' is in a parent cycle");
+  enum class Seen : unsigned char { No, OnPath, Cleared };
+  std::vector<Seen> seen(index.size(), Seen::No);
+  std::vector<std::size_t> path;
+  for (const auto& [id, first] : index) {
+    path.clear();
+    std::size_t at = first;
+    for (; at != kRoot && seen[at] == Seen::No; at = parent[at]) {
+      seen[at] = Seen::OnPath;
+      path.push_back(at);
     }
+    if (at != kRoot && seen[at] == Seen::OnPath) throw SceneError(where + "object '" + id + "' is in a parent cycle");
+    for (const std::size_t p : path) seen[p] = Seen::Cleared;
   }
 }
 
@@ -248,7 +262,8 @@ std::map<std::string, std::shared_ptr<GameObject>> SceneManager::Build(const jso
   }
   for (const auto& o : objects) {
     const auto& go = ids[o["id"].get<std::string>()];
-    if (o.contains("parent")) go->SetParent(ids[o["parent"].get<std::string>()]);
+    // Validate has ruled out cycles.
+    if (o.contains("parent")) engine_.SetParent(*go, ids[o["parent"].get<std::string>()], true);
     if (!o.value("active", true)) go->SetActive(false);
   }
 
