@@ -1,15 +1,18 @@
 #include "src/script_host/log_manager.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/engine/engine.h"
 
 namespace {
 
 // A listener that logs (or throws, which the engine logs) would otherwise
-// re-enter the relay without end; messages raised while this thread is
-// already relaying one are not relayed again.
-thread_local bool relaying = false;
+// re-enter its relay without end: a relay does not pass on a message raised
+// on a thread while it is delivering one there. Every other relay still
+// receives it. (The relays delivering on this thread, innermost last.)
+thread_local std::vector<const LogManager*> relaying;
 
 engine::Logger* CurrentLog() {
   engine::Engine* e = engine::Engine::Current();
@@ -63,12 +66,12 @@ void LogManager::Release() {
 }
 
 void LogManager::Raise(const script::EventList<Callback>& event, const std::string& condition,
-                       const std::string& stackTrace, engine::LogType type) {
-  if (relaying) return;
-  relaying = true;
-  struct Reset {
-    ~Reset() { relaying = false; }
-  } reset;
+                       const std::string& stackTrace, engine::LogType type) const {
+  if (std::find(relaying.begin(), relaying.end(), this) != relaying.end()) return;
+  relaying.push_back(this);
+  struct Done {
+    ~Done() { relaying.pop_back(); }
+  } done;
   event.Invoke(condition, stackTrace, static_cast<int>(type));
 }
 

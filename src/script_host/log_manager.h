@@ -31,8 +31,10 @@ class LogManager : public Singleton<LogManager>, public std::enable_shared_from_
  private:
   void LogReceived(const std::string& condition, const std::string& stackTrace, engine::LogType type);
   void LogReceivedThreaded(const std::string& condition, const std::string& stackTrace, engine::LogType type);
-  static void Raise(const script::EventList<Callback>& event, const std::string& condition,
-                    const std::string& stackTrace, engine::LogType type);
+  // Calls the event's callbacks, unless this relay is delivering a message
+  // on this thread already.
+  void Raise(const script::EventList<Callback>& event, const std::string& condition, const std::string& stackTrace,
+             engine::LogType type) const;
 
   std::vector<engine::Logger::ListenerId> mainSubscriptions_;
   std::vector<engine::Logger::ListenerId> threadedSubscriptions_;
