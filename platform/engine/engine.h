@@ -236,6 +236,9 @@ class Engine {
   void DestroyComponentNow(const std::shared_ptr<Component>& c);
   void KeepAcrossLoads(const std::shared_ptr<Object>& object);
   void DestroyAllObjects(bool keep_persistent);
+  // Drops the destroyed from the object list and their parents' child lists,
+  // once per batch of destruction.
+  void CompactDestroyed();
   void SetSceneRecursive(GameObject& go, int scene);
   template <class T>
   std::vector<std::shared_ptr<T>> FindAll(bool first_only) const;
@@ -280,7 +283,9 @@ class Engine {
   int gui_passes_ = 1;
   bool in_frame_ = false;
 
-  std::vector<std::shared_ptr<GameObject>> objects_;    // live, creation order
+  std::vector<std::shared_ptr<GameObject>> objects_;    // creation order; the destroyed until CompactDestroyed
+  bool objects_stale_ = false;                          // objects_ holds destroyed objects
+  std::vector<std::weak_ptr<GameObject>> stale_parents_;  // child lists holding destroyed objects
   std::vector<std::shared_ptr<Component>> frame_components_;  // the last Start pass's snapshot
   std::vector<std::shared_ptr<Object>> destroy_queue_;  // requested, in order
   std::vector<std::weak_ptr<Graphic>> dirty_graphics_;

@@ -137,6 +137,7 @@ void Engine::EndOfFrameDestruction() {
     destroy_queue_.clear();
     for (const auto& o : batch) DestroyNow(o);
   }
+  CompactDestroyed();
 }
 
 }  // namespace engine

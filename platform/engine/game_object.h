@@ -65,7 +65,8 @@ class GameObject final : public Object {
   bool active_in_hierarchy_ = true;
   int scene_ = 0;
   std::weak_ptr<GameObject> parent_;
-  std::vector<std::weak_ptr<GameObject>> children_;
+  std::vector<std::weak_ptr<GameObject>> children_;  // destroyed ones too, until the engine compacts them
+  bool children_stale_ = false;                       // listed in the engine's stale parents
   std::vector<std::shared_ptr<Component>> components_;  // [0] is the Transform
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/transform.h"
@@ -235,6 +236,7 @@ void Engine::DestroyImmediate(const std::shared_ptr<Object>& object) {
     return;
   }
   e.DestroyNow(object);
+  e.CompactDestroyed();
 }
 
 void Engine::DontDestroyOnLoad(const std::shared_ptr<Object>& object) { Get().KeepAcrossLoads(object); }
@@ -313,13 +315,13 @@ void Engine::DestroyGameObjectNow(const std::shared_ptr<GameObject>& go) {
     }
     o->MarkDestroyed();
   }
-  if (auto parent = go->GetParent()) {
-    std::erase_if(parent->children_, [&](const std::weak_ptr<GameObject>& w) {
-      auto p = w.lock();
-      return !p || p == go;
-    });
+  // The lists drop the dead once the batch is over (CompactDestroyed): a
+  // batch of many trees, or of many children of one parent, stays linear.
+  if (auto parent = go->GetParent(); parent && !parent->children_stale_) {
+    parent->children_stale_ = true;
+    stale_parents_.push_back(parent);
   }
-  std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return !o->IsAlive(); });
+  objects_stale_ = true;
   // Let go of the components (their final drop) but keep the transform so
   // the dead object still answers GetTransform().
   for (const auto& o : tree) {
@@ -362,6 +364,20 @@ void Engine::DestroyAllObjects(bool keep_persistent) {
   for (const auto& root : roots) {
     if (keep_persistent && root->scene_ == SceneManager::kPersistentSceneHandle) continue;
     DestroyNow(root);
+  }
+  CompactDestroyed();
+}
+
+void Engine::CompactDestroyed() {
+  if (objects_stale_) {
+    objects_stale_ = false;
+    std::erase_if(objects_, [](const std::shared_ptr<GameObject>& o) { return !o->IsAlive(); });
+  }
+  for (const auto& weak : std::exchange(stale_parents_, {})) {
+    const auto parent = weak.lock();
+    if (!parent) continue;
+    parent->children_stale_ = false;
+    std::erase_if(parent->children_, [](const std::weak_ptr<GameObject>& w) { return !IsAlive(w.lock()); });
   }
 }
 

@@ -15,7 +15,9 @@ RoutineId RoutineRunner::Start(const std::shared_ptr<Component>& owner, std::sha
   entry->routine = std::move(routine);
   // Listed before its first step, so a StopAllRoutines inside that step sees it.
   entries_.push_back(entry);
-  if (!Advance(*entry)) std::erase(entries_, entry);
+  by_owner_[entry->key].push_back(entry);
+  // Done at once: dropped now when nothing was started after it, else by the next pass.
+  if (!Advance(*entry) && entries_.back() == entry) entries_.pop_back();
   return entry->id;
 }
 
@@ -36,7 +38,7 @@ bool RoutineRunner::Advance(Entry& e) {
   }
   e.running = false;
   if (!more || e.stopped) {
-    e.stopped = true;
+    Retire(e);
     return false;
   }
   e.wait = next.kind;
@@ -51,18 +53,31 @@ bool RoutineRunner::Advance(Entry& e) {
   return true;
 }
 
+void RoutineRunner::Retire(Entry& e) {
+  if (!e.running) e.routine.reset();
+  if (e.stopped) return;
+  e.stopped = true;
+  const auto it = by_owner_.find(e.key);
+  if (it == by_owner_.end()) return;
+  std::erase_if(it->second, [&](const std::shared_ptr<Entry>& x) { return x.get() == &e; });
+  if (it->second.empty()) by_owner_.erase(it);
+}
+
 void RoutineRunner::Stop(const Component* owner, RoutineId id) {
-  for (const auto& e : entries_) {
-    if (e->key == owner && e->id == id) e->stopped = true;
+  const auto it = by_owner_.find(owner);
+  if (it == by_owner_.end()) return;
+  const auto list = it->second;
+  for (const auto& e : list) {
+    if (e->id == id) Retire(*e);
   }
-  std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->stopped && !e->running; });
 }
 
 void RoutineRunner::StopAll(const Component* owner) {
-  for (const auto& e : entries_) {
-    if (e->key == owner) e->stopped = true;
-  }
-  std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) { return e->stopped && !e->running; });
+  const auto it = by_owner_.find(owner);
+  if (it == by_owner_.end()) return;
+  const auto list = std::move(it->second);
+  by_owner_.erase(it);
+  for (const auto& e : list) Retire(*e);
 }
 
 template <class Due>
@@ -74,7 +89,7 @@ void RoutineRunner::Resume(Due&& is_due) {
   for (const auto& e : due) {
     if (e->stopped) continue;  // stopped by an earlier step of this pass
     if (!IsAlive(e->owner.lock())) {
-      e->stopped = true;
+      Retire(*e);
       continue;
     }
     Advance(*e);

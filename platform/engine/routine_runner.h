@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/routine.h"
@@ -48,9 +49,15 @@ class RoutineRunner {
   bool Advance(Entry& entry);
   template <class Due>
   void Resume(Due&& due);
+  // Stops the entry and takes it out of its owner's list; its routine goes
+  // now unless a step of it is under way. The next pass drops the entry.
+  void Retire(Entry& entry);
 
   Engine& engine_;
-  std::vector<std::shared_ptr<Entry>> entries_;
+  std::vector<std::shared_ptr<Entry>> entries_;  // start order; stopped ones until the next pass
+  // The routines not yet stopped, by owner: stopping an owner's routines
+  // (each destroyed component does) never walks the others.
+  std::unordered_map<const Component*, std::vector<std::shared_ptr<Entry>>> by_owner_;
   RoutineId next_id_ = 1;
   std::int64_t fixed_passes_ = 0;
   std::int64_t end_of_frame_passes_ = 0;

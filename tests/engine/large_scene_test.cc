@@ -1,10 +1,14 @@
-// Hierarchies far deeper than a thread's stack: a scene file whose 100,000
-// objects form one parent chain loads, activates, searches, persists and is
-// destroyed, each in one pass over the chain.
+// Scenes far larger than the usual: a parent chain deeper than a thread's
+// stack (100,000 objects in one scene file) loads, activates, searches,
+// persists and is destroyed, each in one pass over the chain; a frame that
+// destroys tens of thousands of objects, children and routines at once
+// leaves the rest whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
 
@@ -107,6 +111,64 @@ TEST(DeepHierarchy, ALongChainThatComesRoundIsRefusedNamingTheFirstObjectOnIt) {
   } catch (const engine::SceneError& error) {
     EXPECT_NE(std::string(error.what()).find("object 'a' is in a parent cycle"), std::string::npos) << error.what();
   }
+}
+
+// Counts its own routine's steps; the routine keeps a token alive while it runs.
+class Runner : public engine::Component {
+ public:
+  std::shared_ptr<int> token = std::make_shared<int>(0);
+  void Begin() {
+    StartRoutine(engine::MakeRoutine([this, held = token](engine::YieldInstruction& y) {
+      ++*held;
+      y = engine::YieldInstruction::NextFrame();
+      return true;
+    }));
+  }
+};
+
+TEST(WideScene, OneFrameDestroysHalfOfEveryListAndTheRestRunsOn) {
+  constexpr int kEach = 20'000;
+  Engine e;
+  auto parent = e.CreateGameObject("parent");
+  std::vector<std::shared_ptr<engine::GameObject>> children, roots;
+  std::vector<std::weak_ptr<int>> tokens;
+  std::vector<std::shared_ptr<Runner>> runners;
+  for (int i = 0; i < kEach; ++i) {
+    children.push_back(e.CreateGameObject("child" + std::to_string(i), parent));
+    roots.push_back(e.CreateGameObject("root" + std::to_string(i)));
+    auto runner = roots.back()->AddComponent<Runner>();
+    runner->Begin();
+    tokens.push_back(runner->token);
+    runners.push_back(std::move(runner));
+  }
+  e.Step();
+  for (int i = 0; i < kEach; i += 2) {
+    Engine::Destroy(children[static_cast<std::size_t>(i)]);
+    Engine::Destroy(roots[static_cast<std::size_t>(i)]);
+  }
+  runners.clear();
+  EXPECT_EQ(parent->GetTransform()->GetChildCount(), kEach);  // carried out at the end of the frame
+  e.Step();
+
+  EXPECT_EQ(parent->GetTransform()->GetChildCount(), kEach / 2);
+  EXPECT_EQ(parent->GetTransform()->GetChild(0)->GetName(), "child1");
+  EXPECT_EQ(e.AllGameObjects().size(), static_cast<std::size_t>(1 + kEach));
+  for (int i = 0; i < kEach; ++i) {
+    const bool kept = i % 2 == 1;
+    ASSERT_EQ(engine::IsAlive(roots[static_cast<std::size_t>(i)]), kept) << i;
+    // A destroyed component's routine is let go with it; the others still run.
+    ASSERT_EQ(tokens[static_cast<std::size_t>(i)].expired(), !kept) << i;
+  }
+  const int before = *tokens[1].lock();
+  e.Step();
+  EXPECT_EQ(*tokens[1].lock(), before + 1);
+
+  // A scene load ends the rest in one batch too.
+  e.Scenes().RegisterScene("Empty", [](Engine&) {});
+  e.Scenes().LoadScene("Empty");
+  e.Step();
+  EXPECT_TRUE(e.AllGameObjects().empty());
+  EXPECT_TRUE(tokens[1].expired());
 }
 
 }  // namespace
