@@ -126,27 +126,6 @@ std::string Engine::StackOf(const std::exception& error) const {
   }
 }
 
-void Engine::SetApplicationFocus(bool hasFocus) {
-  RequireMainThread("SetApplicationFocus");
-  for (const auto& c : SnapshotComponents()) {
-    if (c->IsAlive() && c->awake_) InvokeGuarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); });
-  }
-}
-
-void Engine::SetApplicationPause(bool paused) {
-  RequireMainThread("SetApplicationPause");
-  for (const auto& c : SnapshotComponents()) {
-    if (c->IsAlive() && c->awake_) InvokeGuarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
-  }
-}
-
-void Engine::ApplicationQuit() {
-  RequireMainThread("ApplicationQuit");
-  for (const auto& c : SnapshotComponents()) {
-    if (c->IsAlive() && c->awake_) InvokeGuarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
-  }
-}
-
 void Engine::SetGuiPassesPerFrame(int passes) {
   if (passes < 0) throw std::invalid_argument("GUI passes per frame must be >= 0");
   gui_passes_ = passes;
@@ -160,65 +139,5 @@ int Engine::RandomRange(int minInclusive, int maxExclusive) {
 std::vector<NetworkInterface> Engine::NetworkInterfaces() const {
   return options_.networkInterfaces ? options_.networkInterfaces() : SystemNetworkInterfaces();
 }
-
-Engine::HookId Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
-  RequireMainThread("AddFrameHook");
-  const HookId id = next_hook_id_++;
-  hooks_.push_back({id, phase, std::move(hook)});
-  return id;
-}
-
-void Engine::AddShutdownHook(std::function<void()> hook) {
-  RequireMainThread("AddShutdownHook");
-  shutdown_hooks_.push_back(std::move(hook));
-}
-
-void Engine::RemoveFrameHook(HookId id) {
-  std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
-}
-
-void Engine::RunHooks(FramePhase phase) {
-  std::vector<Hook> due;
-  for (const auto& h : hooks_) {
-    if (h.phase == phase) due.push_back(h);
-  }
-  for (const auto& h : due) {
-    const bool still_there = std::any_of(hooks_.begin(), hooks_.end(), [&](const Hook& x) { return x.id == h.id; });
-    if (!still_there) continue;
-    try {
-      h.fn();
-    } catch (const std::exception& e) {
-      log_.Exception(e.what(), WithStack(e, "frame hook"));
-    } catch (...) {
-      log_.Exception("unknown exception", "frame hook");
-    }
-  }
-}
-
-void Engine::MarkGraphicDirty(const std::shared_ptr<Graphic>& graphic) { dirty_graphics_.push_back(graphic); }
-
-void Engine::RebuildGraphics() {
-  auto dirty = std::move(dirty_graphics_);
-  dirty_graphics_.clear();
-  for (const auto& weak : dirty) {
-    auto g = weak.lock();
-    if (!IsAlive(g)) continue;
-    if (g->IsActiveAndEnabled()) {
-      g->Rebuild();
-    } else {
-      g->dirty_ = false;  // rebuilt when next marked
-    }
-  }
-}
-
-void Application::Quit() {
-  Engine::WithCurrent([](Engine& e) { e.Quit(); });
-}
-
-std::string Application::Version() { return Engine::Get().Version(); }
-
-std::vector<std::string> Application::GetCommandLineArgs() { return Engine::Get().CommandLineArgs(); }
-
-std::filesystem::path Application::DataPath() { return Engine::Get().DataPath(); }
 
 }  // namespace engine

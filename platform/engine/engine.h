@@ -37,12 +37,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/application.h"
 #include "platform/engine/component.h"
 #include "platform/engine/component_registry.h"
+#include "platform/engine/engine_options.h"
 #include "platform/engine/event_system.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
-#include "platform/engine/network_interfaces.h"
 #include "platform/engine/physics_world.h"
 #include "platform/engine/resource_store.h"
 #include "platform/engine/routine_runner.h"
@@ -52,35 +53,6 @@
 namespace engine {
 
 class Graphic;
-
-struct EngineOptions {
-  std::filesystem::path dataPath{};     // settings file lives here; empty keeps settings in memory
-  std::filesystem::path resourcesPath{};  // built-in text resources
-  std::string version = "1.0.0";
-  double fixedDeltaTime = 0.02;
-  double stepDeltaTime = 0.02;                 // the delta of one Step() frame
-  int guiPassesPerFrame = 1;                   // OnGUI passes per frame (layout and repaint events)
-  std::optional<std::uint32_t> randomSeed{};   // unset: seeded from the OS
-  NetworkInterfaceSource networkInterfaces{};  // unset: the OS's interfaces
-  std::vector<std::string> commandLineArgs{};  // the program's arguments, for scripts
-};
-
-struct FrameTime {
-  double time = 0;        // seconds, at the end of this frame's delta
-  double deltaTime = 0;   // this frame's delta
-  double fixedDeltaTime = 0.02;
-  std::int64_t frameCount = 0;  // frames begun; 0 before the first
-};
-
-// Points in the frame where engine-side services hook in (after the
-// components' own pass of that name).
-enum class FramePhase { FixedStep, Update, Tweens, LateUpdate };
-
-struct RunOptions {
-  std::int64_t maxFrames = 0;    // 0: no limit
-  double maxSeconds = 0;         // real seconds; 0: no limit
-  double targetFrameRate = 60;   // frames are paced to this; 0: as fast as possible
-};
 
 class Engine {
  public:
@@ -306,14 +278,6 @@ class Engine {
 
   std::map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::type_index> service_order_;
-};
-
-// Application-style static entry points to the current engine.
-struct Application {
-  static void Quit();  // any thread; no-op without an engine
-  static std::string Version();
-  static std::filesystem::path DataPath();
-  static std::vector<std::string> GetCommandLineArgs();
 };
 
 template <class T>

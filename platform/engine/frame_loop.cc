@@ -1,4 +1,5 @@
-// The frame loop: stepped and real clocks, and the per-frame passes.
+// The frame loop: stepped and real clocks, the per-frame passes, the hooks
+// services add to them and the UI mesh rebuild after LateUpdate.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -138,6 +139,56 @@ void Engine::EndOfFrameDestruction() {
     for (const auto& o : batch) DestroyNow(o);
   }
   CompactDestroyed();
+}
+
+Engine::HookId Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+  RequireMainThread("AddFrameHook");
+  const HookId id = next_hook_id_++;
+  hooks_.push_back({id, phase, std::move(hook)});
+  return id;
+}
+
+void Engine::AddShutdownHook(std::function<void()> hook) {
+  RequireMainThread("AddShutdownHook");
+  shutdown_hooks_.push_back(std::move(hook));
+}
+
+void Engine::RemoveFrameHook(HookId id) {
+  std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void Engine::RunHooks(FramePhase phase) {
+  std::vector<Hook> due;
+  for (const auto& h : hooks_) {
+    if (h.phase == phase) due.push_back(h);
+  }
+  for (const auto& h : due) {
+    const bool still_there = std::any_of(hooks_.begin(), hooks_.end(), [&](const Hook& x) { return x.id == h.id; });
+    if (!still_there) continue;
+    try {
+      h.fn();
+    } catch (const std::exception& e) {
+      log_.Exception(e.what(), WithStack(e, "frame hook"));
+    } catch (...) {
+      log_.Exception("unknown exception", "frame hook");
+    }
+  }
+}
+
+void Engine::MarkGraphicDirty(const std::shared_ptr<Graphic>& graphic) { dirty_graphics_.push_back(graphic); }
+
+void Engine::RebuildGraphics() {
+  auto dirty = std::move(dirty_graphics_);
+  dirty_graphics_.clear();
+  for (const auto& weak : dirty) {
+    auto g = weak.lock();
+    if (!IsAlive(g)) continue;
+    if (g->IsActiveAndEnabled()) {
+      g->Rebuild();
+    } else {
+      g->dirty_ = false;  // rebuilt when next marked
+    }
+  }
 }
 
 }  // namespace engine
