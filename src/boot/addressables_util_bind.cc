@@ -1,12 +1,13 @@
 // AddressablesUtil, its closed loader types, and nothing of Loader<T> itself.
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "src/boot/addressables_util.h"
 
 namespace {
 
 template <class Closed>
 void BindLoader(const std::string& name) {
-  script::Class<Closed>("AddressablesUtil." + name)
+  engine_bindings::MainThreadClass<Closed>("AddressablesUtil." + name)
       .Constructor(script::New<Closed>())
       .StaticMethod("Load", &Closed::Load)
       .StaticMethod("LoadAssets", &Closed::LoadAssets)
@@ -15,7 +16,7 @@ void BindLoader(const std::string& name) {
 
 const script::Registration kAddressablesUtil([] {
   using U = AddressablesUtil;
-  script::Class<U>("AddressablesUtil")
+  engine_bindings::MainThreadClass<U>("AddressablesUtil")
       .StaticMethod(
           "GetKeys", [](const U::Keys& keys) { return U::GetKeys(keys); },
           [](const U::Keys& keys, bool onlyString) { return U::GetKeys(keys, onlyString); })

@@ -1,11 +1,12 @@
 // Script bindings of the boot scene's component.
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "src/boot/onload.h"
 
 namespace {
 
 const script::Registration kOnload([] {
-  script::Class<Onload>("Onload")
+  engine_bindings::MainThreadClass<Onload>("Onload")
       .Base<engine::Component>()
       .Method("Skip", &Onload::Skip)
       .Field("m_WarningObj", &Onload::m_WarningObj)

@@ -4,6 +4,7 @@
 
 #include "platform/engine/sprite.h"
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "src/localization/language.h"
 
 namespace script {
@@ -98,7 +99,7 @@ using Sprite = std::shared_ptr<engine::Sprite>;
 using Key = std::optional<std::string>;
 
 const script::Registration kLanguage([] {
-  script::Class<Language>("Language")
+  engine_bindings::MainThreadClass<Language>("Language")
       .Base<engine::Component>()
       .Method("CheckUpdater", &Language::CheckUpdater)
       .StaticMethod("ForceUpdate", [](script::Rest<std::string> keys) { Language::ForceUpdate(keys.values); })

@@ -1,11 +1,12 @@
 // Script bindings of the gradient effect.
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "src/localization/ui_gradient.h"
 
 namespace {
 
 const script::Registration kUIGradient([] {
-  script::Class<UIGradient>("UIGradient")
+  engine_bindings::MainThreadClass<UIGradient>("UIGradient")
       .Base<engine::BaseMeshEffect>()
       .Field("gradientType", &UIGradient::gradientType)
       .Field("middle", &UIGradient::middle)

@@ -5,6 +5,7 @@
 
 #include "platform/script/bind.h"
 #include "platform/script/engine_bindings/event_function.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "src/scene_bridge/execute_events_util.h"
 
 namespace {
@@ -16,7 +17,7 @@ using engine_bindings::EventFunctionRef;
 template <class C, class T>
 void BindRole(const char* name) {
   using H = ExecuteEventsUtil::Handler<T>;
-  script::Class<C>(std::string("ExecuteEventsUtil.") + name)
+  engine_bindings::MainThreadClass<C>(std::string("ExecuteEventsUtil.") + name)
       .Constructor([] { return std::make_shared<C>(); })
       .StaticMethod("CanHandleEvent", [](const std::shared_ptr<GameObject>& target) { return H::CanHandleEvent(target); })
       .StaticMethod("Execute",
@@ -30,7 +31,7 @@ void BindRole(const char* name) {
 
 const script::Registration kExecuteEventsUtil([] {
   using U = ExecuteEventsUtil;
-  script::Class<U>("ExecuteEventsUtil");
+  engine_bindings::MainThreadClass<U>("ExecuteEventsUtil");
   BindRole<U::IBeginDragHandler, engine::IBeginDragHandler>("IBeginDragHandler");
   BindRole<U::ICancelHandler, engine::ICancelHandler>("ICancelHandler");
   BindRole<U::IDeselectHandler, engine::IDeselectHandler>("IDeselectHandler");

@@ -1,12 +1,13 @@
 // GuideEvent for scripts: the four class-wide hooks, `targets`, Show,
 // Completed, the static Release, and GuideEvent.Package.
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "src/scene_bridge/guide_event.h"
 
 namespace {
 
 const script::Registration kGuideEvent([] {
-  script::Class<GuideEvent>("GuideEvent")
+  engine_bindings::MainThreadClass<GuideEvent>("GuideEvent")
       .Base<engine::Component>()
       .StaticField("awakeFire", &GuideEvent::awakeFire)
       .StaticField("enableFire", &GuideEvent::enableFire)

@@ -2,12 +2,13 @@
 // JsPropertys.ResultPair, the same one on every read) and the pair record,
 // whose fields scripts may change but which they cannot construct.
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "src/scene_bridge/js_propertys.h"
 
 namespace {
 
 const script::Registration kJsPropertys([] {
-  script::Class<JsPropertys>("JsPropertys")
+  engine_bindings::MainThreadClass<JsPropertys>("JsPropertys")
       .Base<engine::Component>()
       .Property("Pairs", [](JsPropertys& p) { return p.Pairs(); });
   script::Class<JsPropertys::ResultPair>("JsPropertys.ResultPair")

@@ -2,6 +2,7 @@
 // registrations, AddProxy/RemoveProxy/GetProxy, Dispose, the static
 // DisposeAll and the three read-only flags.
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "src/scene_bridge/js_proxy.h"
 #include "src/scene_bridge/loose_arguments.h"
 
@@ -20,7 +21,7 @@ void EnterStayExit(script::Class<JsProxy>& cls, const char* name) {
 }
 
 const script::Registration kJsProxy([] {
-  script::Class<JsProxy> cls("JsProxy");
+  auto cls = engine_bindings::MainThreadClass<JsProxy>("JsProxy");
   cls.Constructor([] { return JsProxy::Create(); })
       .Base<engine::Component>()
       .Method("Proxy",

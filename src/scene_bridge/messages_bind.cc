@@ -1,12 +1,13 @@
 // JsMessages and RxjsDestroyTrigger for scripts.
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "src/scene_bridge/js_messages.h"
 #include "src/scene_bridge/rxjs_destroy_trigger.h"
 
 namespace {
 
 const script::Registration kMessages([] {
-  script::Class<JsMessages>("JsMessages")
+  engine_bindings::MainThreadClass<JsMessages>("JsMessages")
       .Base<engine::Component>()
       .Method("ReceiveMessages",
               [](JsMessages& m, const std::string& methodName, script::Rest<script::Any> args) {
@@ -15,7 +16,7 @@ const script::Registration kMessages([] {
       .Method("ReceiveEmptyMessages", &JsMessages::ReceiveEmptyMessages)
       .Field("callback", &JsMessages::callback)
       .Field("emptyCallback", &JsMessages::emptyCallback);
-  script::Class<RxjsDestroyTrigger>("RxjsDestroyTrigger")
+  engine_bindings::MainThreadClass<RxjsDestroyTrigger>("RxjsDestroyTrigger")
       .Base<engine::Component>()
       .Property("IsActivated", &RxjsDestroyTrigger::IsActivated)
       .Field("caller", &RxjsDestroyTrigger::caller);

@@ -2,6 +2,7 @@
 // `callback`, the pointer and drag proxies with their public handlers, the
 // enter/stay/exit proxies with `enter`, `stay`, `exit` and `stayFrame`.
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "src/scene_bridge/action_proxies.h"
 #include "src/scene_bridge/enter_stay_exit_proxy.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 template <class P>
 script::Class<P> ActionProxy(const char* name) {
-  script::Class<P> cls(name);
+  auto cls = engine_bindings::MainThreadClass<P>(name);
   cls.Constructor(script::New<P>())
       .template Base<Proxy>()
       .Property(
@@ -20,14 +21,14 @@ script::Class<P> ActionProxy(const char* name) {
 
 template <class P>
 script::Class<P> NoArgumentProxy(const char* name) {
-  script::Class<P> cls(name);
+  auto cls = engine_bindings::MainThreadClass<P>(name);
   cls.Constructor(script::New<P>()).template Base<ProxyAction<>>();
   return cls;
 }
 
 template <class P>
 script::Class<P> EnterStayExit(const char* name) {
-  script::Class<P> cls(name);
+  auto cls = engine_bindings::MainThreadClass<P>(name);
   cls.Constructor(script::New<P>())
       .template Base<Proxy>()
       .Field("stayFrame", &P::stayFrame)
@@ -43,13 +44,13 @@ void PointerProxy(const char* name, const char* handler) {
 }
 
 const script::Registration kProxies([] {
-  script::Class<Proxy>("Proxy")
+  engine_bindings::MainThreadClass<Proxy>("Proxy")
       .Constructor(script::New<Proxy>())
       .Base<engine::Component>()
       .Method("Init", &Proxy::Init)
       .Method("Release", &Proxy::Release)
       .Method("Dispose", &Proxy::Dispose);
-  script::Class<ProxyAction<>>("ProxyAction")
+  engine_bindings::MainThreadClass<ProxyAction<>>("ProxyAction")
       .Constructor(script::New<ProxyAction<>>())
       .Base<Proxy>()
       .Method("Release", &ProxyAction<>::Release)

@@ -35,6 +35,13 @@ const rows = [
   ['Engine.SceneManager.GetActiveScene()', refused('SceneManager.GetActiveScene')],
   ['JsManager.Instance', refused('JsManager.Instance')],
   ['JsManager.DefaultLoader', refused('JsManager.DefaultLoader')],
+  // The host's own scene components and scene services.
+  ['JsProxy.DisposeAll()', refused('JsProxy.DisposeAll')],
+  ['new UpdateProxy()', refused('UpdateProxy constructor')],
+  ["Language.GetString('title')", refused('Language.GetString')],
+  ["AddressablesUtil.TextAsset.Load('intro')", refused('TextAsset.Load')],
+  ['ExecuteEventsUtil.IPointerClickHandler.CanHandleEvent(null)', refused('IPointerClickHandler.CanHandleEvent')],
+  ['new ToDefaultScene()', refused('ToDefaultScene constructor')],
   // Safe from any thread.
   ['Engine.Object.IsAlive(host)', ''],
   ["Engine.Debug.Log('logged by a worker')", ''],
