@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/script/bind.h"
+#include "platform/script/engine_bindings/main_thread.h"
 #include "src/net/websocket.h"
 
 namespace {
@@ -12,7 +13,9 @@ namespace {
 using Text = std::optional<std::string>;
 
 const script::Registration kWebSocket([] {
-  script::Class<WebSocket>("WebSocket")
+  // Its events are delivered on the main thread, and its first connection
+  // makes the engine object that pumps them: a main-thread class.
+  engine_bindings::MainThreadClass<WebSocket>("WebSocket")
       .Constructor(script::New<WebSocket>())
       .Property("State", &WebSocket::State)
       .Property("IsOpen", &WebSocket::IsOpen)

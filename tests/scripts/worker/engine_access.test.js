@@ -42,6 +42,7 @@ const rows = [
   ["AddressablesUtil.TextAsset.Load('intro')", refused('TextAsset.Load')],
   ['ExecuteEventsUtil.IPointerClickHandler.CanHandleEvent(null)', refused('IPointerClickHandler.CanHandleEvent')],
   ['new ToDefaultScene()', refused('ToDefaultScene constructor')],
+  ['new WebSocket()', refused('WebSocket constructor')],
   // Safe from any thread.
   ['Engine.Object.IsAlive(host)', ''],
   ["Engine.Debug.Log('logged by a worker')", ''],
