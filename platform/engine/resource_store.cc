@@ -1,7 +1,6 @@
 #include "platform/engine/resource_store.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/base/file_io.h"
 
 namespace engine {
 
@@ -13,13 +12,12 @@ std::optional<std::string> ResourceStore::LoadText(const std::string& path) cons
     if (part == "..") return std::nullopt;
   }
   const auto full = root_ / rel;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(full, ec)) return std::nullopt;
-  std::ifstream in(full, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
+  try {
+    return base::ReadWholeIfExists(full);
+  } catch (const base::FileError&) {
+    // A folder, a device or an unreadable file is no resource either.
+    return std::nullopt;
+  }
 }
 
 }  // namespace engine

@@ -1,8 +1,6 @@
 #include "platform/engine/scene_manager.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/base/file_io.h"
 #include "platform/engine/engine.h"
 
 namespace engine {
@@ -28,13 +26,15 @@ int SceneManager::RegisterScene(const std::string& name, Builder builder) {
 }
 
 int SceneManager::RegisterSceneFile(const std::string& name, const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SceneError("cannot read scene file " + file.string());
-  std::stringstream buffer;
-  buffer << in.rdbuf();
+  std::string text;
+  try {
+    text = base::ReadWhole(file);
+  } catch (const base::FileError& e) {
+    throw SceneError("cannot read scene file " + file.string() + ": " + e.what());
+  }
   Entry entry{name, nullptr, std::nullopt, file.string()};
   try {
-    entry.json = json::parse(buffer.str());
+    entry.json = json::parse(text);
   } catch (const json::parse_error& e) {
     throw SceneError("scene file " + file.string() + ": " + e.what());
   }

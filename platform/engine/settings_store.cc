@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/file_io.h"
+#include "platform/base/unique_fd.h"
 #include "platform/engine/log.h"
 
 namespace engine {
@@ -23,24 +25,7 @@ using nlohmann::json;
 
 constexpr const char* kFileName = "settings.json";
 constexpr const char* kLockSuffix = ".lock";
-constexpr const char* kTempSuffix = ".tmp-";  // + mkstemp's six characters
 constexpr const char* kAsideSuffix = ".broken-";
-
-// Closes the descriptor on every path.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 [[noreturn]] void ThrowErrno(const std::string& what) {
   throw std::system_error(errno, std::generic_category(), what);
@@ -53,64 +38,15 @@ class FileLock {
  public:
   explicit FileLock(const std::filesystem::path& path)
       : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_.get() < 0) ThrowErrno("open " + path.string());
-    while (::flock(fd_.get(), LOCK_EX) != 0) {
+    if (fd_.Get() < 0) ThrowErrno("open " + path.string());
+    while (::flock(fd_.Get(), LOCK_EX) != 0) {
       if (errno != EINTR) ThrowErrno("lock " + path.string());
     }
   }
 
  private:
-  FileDescriptor fd_;
+  base::UniqueFd fd_;
 };
-
-// Removes a temporary file unless it was renamed into place.
-class TempFile {
- public:
-  explicit TempFile(std::string path) : path_(std::move(path)) {}
-  ~TempFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  void Keep() { path_.clear(); }
-
- private:
-  std::string path_;
-};
-
-void WriteAll(int fd, const std::string& text, const std::string& path) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno("write " + path);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
-
-// The whole file, or nullopt when there is none.
-std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    ThrowErrno("open " + path.string());
-  }
-  std::string text;
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno("read " + path.string());
-    }
-    if (n == 0) return text;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-}
 
 // The file's object, or why it is not one.
 struct Parsed {
@@ -148,19 +84,6 @@ bool IsUtf8(const std::string& text) {
   }
 }
 
-// Replaces `path` with `text` through a temporary file of this write's own.
-void WriteReplacing(const std::filesystem::path& path, const std::string& text) {
-  std::string temp = path.string() + kTempSuffix + "XXXXXX";
-  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) ThrowErrno("create a temporary file beside " + path.string());
-  TempFile guard(temp);
-  WriteAll(fd.get(), text, temp);
-  if (::fsync(fd.get()) != 0) ThrowErrno("fsync " + temp);
-  if (::close(fd.Release()) != 0) ThrowErrno("close " + temp);
-  if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno("rename " + temp + " to " + path.string());
-  guard.Keep();
-}
-
 std::string UtcStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -178,14 +101,14 @@ SettingsStore::SettingsStore(std::filesystem::path dataPath, Logger& log)
   const auto path = FilePath();
   Parsed parsed;
   try {
-    auto text = ReadWhole(path);
+    auto text = base::ReadWholeIfExists(path);
     if (!text) return;
     parsed = Parse(*text);
     if (!parsed.doc) {
       // Writers replace the file whole, so this is no write in progress; look
       // once more under the lock before moving it, in case one just ended.
       FileLock lock(path.string() + kLockSuffix);
-      text = ReadWhole(path);
+      text = base::ReadWholeIfExists(path);
       if (!text) return;
       parsed = Parse(*text);
       if (!parsed.doc) {
@@ -263,7 +186,7 @@ void SettingsStore::Save(const std::function<void(json&)>& change) {
     }
     json doc = json::object();
     bool on_disk = false;
-    if (auto text = ReadWhole(path)) {
+    if (auto text = base::ReadWholeIfExists(path)) {
       Parsed parsed = Parse(*text);
       if (parsed.doc) {
         doc = std::move(*parsed.doc);
@@ -275,7 +198,7 @@ void SettingsStore::Save(const std::function<void(json&)>& change) {
     }
     const json before = on_disk ? doc : json();
     change(doc);
-    if (!on_disk || doc != before) WriteReplacing(path, Serialize(doc));
+    if (!on_disk || doc != before) base::ReplaceWhole(path, Serialize(doc), 0600);
     values_ = Texts(doc);
     last_save_ok_ = true;
   } catch (const std::exception& e) {
@@ -310,11 +233,16 @@ void SettingsStore::KeepAside(const std::string& why, const std::string& then) {
 
 void SettingsStore::RemoveStaleTemporaries() {
   // Temporary files are only written under the lock, so any seen now were
-  // left by a process that died mid-write.
-  const std::string prefix = std::string(kFileName) + kTempSuffix;
+  // left by a process that died mid-write (the unhidden name is an older
+  // host's).
+  const auto path = FilePath();
+  const std::string prefixes[] = {base::Replacement::TemporaryPrefix(path), path.filename().string() + ".tmp-"};
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(data_path_, ec)) {
-    if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), ec);
+    const std::string name = entry.path().filename().string();
+    for (const std::string& prefix : prefixes) {
+      if (name.rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), ec);
+    }
   }
 }
 

@@ -12,12 +12,11 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/text.h"
+#include "tests/fuzz_check.h"
+
+using fuzz::Check;
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 // A host-style component with every kind of editor field.
 class Panel : public engine::Component {

@@ -17,15 +17,14 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/settings_store.h"
+#include "tests/fuzz_check.h"
+
+using fuzz::Check;
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
