@@ -13,8 +13,6 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include <deque>
 #include <exception>
@@ -107,7 +105,7 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
       // socket of the process loads the trust store, and Connect must not
       // wait for that.
       try {
-        tls_ = ClientTlsContext(options_);
+        tls_ = TlsClientContext(options_.test_trust_anchor_pem);
       } catch (const std::exception& e) {
         return Fail(std::string("TLS setup: ") + e.what());
       }
@@ -132,7 +130,7 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
     if (ec) return Fail("connect", ec);
     beast::get_lowest_layer(*ws_).socket().set_option(tcp::no_delay(true), ec);
     if constexpr (kTls) {
-      if (!ConfigurePeerCheck(ws_->next_layer().native_handle(), url_)) {
+      if (!SetPeerName(ws_->next_layer().native_handle(), url_.host)) {
         return Fail("TLS setup", asio::error::make_error_code(asio::error::invalid_argument));
       }
       ws_->next_layer().async_handshake(asio::ssl::stream_base::client,
@@ -144,7 +142,7 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
 
   void OnTlsDone(error_code ec) {
     if (finished_) return;
-    if (ec) return Fail("TLS handshake: " + ec.message() + VerifyReason());
+    if (ec) return Fail("TLS handshake: " + ec.message() + VerifyReason(ws_->next_layer().native_handle()));
     StartHandshake();
   }
 
@@ -253,14 +251,6 @@ class Session final : public ClientSocket, public std::enable_shared_from_this<S
     if (finished_) return;
     Raise(hooks_.on_error, std::move(message));
     Finish(kCloseAbnormal, "");
-  }
-
-  // Why the peer's certificate was refused, as OpenSSL words it
-  // (" (hostname mismatch)"); empty when verification did not fail.
-  std::string VerifyReason() {
-    const long result = SSL_get_verify_result(ws_->next_layer().native_handle());
-    if (result == X509_V_OK) return {};
-    return std::string(" (") + X509_verify_cert_error_string(result) + ")";
   }
 
   // The one way a session ends: drop the transport, refuse what still waits

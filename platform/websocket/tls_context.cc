@@ -59,12 +59,6 @@ std::string VerifyReason(const SSL* ssl) {
 
 namespace detail {
 
-std::shared_ptr<ssl::context> ClientTlsContext(const ClientOptions& options) {
-  return TlsClientContext(options.test_trust_anchor_pem);
-}
-
-bool ConfigurePeerCheck(SSL* ssl, const Url& url) { return SetPeerName(ssl, url.host); }
-
 int ClientTlsContextsMade() { return contexts_made.load(std::memory_order_relaxed); }
 
 }  // namespace detail

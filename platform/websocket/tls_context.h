@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/websocket/client_options.h"
-#include "platform/websocket/url.h"
 
 typedef struct ssl_st SSL;
 
@@ -32,10 +30,6 @@ namespace websocket {
 [[nodiscard]] std::string VerifyReason(const SSL* ssl);
 
 namespace detail {
-
-// The forms the WebSocket session uses.
-[[nodiscard]] std::shared_ptr<boost::asio::ssl::context> ClientTlsContext(const ClientOptions& options);
-[[nodiscard]] bool ConfigurePeerCheck(SSL* ssl, const Url& url);
 
 // How many client contexts have been made in this process.
 [[nodiscard]] int ClientTlsContextsMade();
