@@ -13,6 +13,10 @@ struct Digest::Context {
   };
   std::unique_ptr<EVP_MD_CTX, Free> ctx;
   const EVP_MD* md = nullptr;
+  // Set again on the first use after a Finish, not in it: a digest made for
+  // one text is dropped after its Finish, and setting up costs as much as
+  // hashing a short text.
+  bool started = false;
 };
 
 namespace {
@@ -41,7 +45,13 @@ const EVP_MD* Algorithm(DigestAlgorithm algorithm) {
 Digest::Digest(DigestAlgorithm algorithm) : context_(std::make_unique<Context>()) {
   context_->md = Algorithm(algorithm);
   context_->ctx.reset(EVP_MD_CTX_new());
-  if (!context_->md || !context_->ctx || EVP_DigestInit_ex(context_->ctx.get(), context_->md, nullptr) != 1) Fail();
+  if (!context_->md || !context_->ctx) Fail();
+  Start();
+}
+
+void Digest::Start() {
+  if (EVP_DigestInit_ex(context_->ctx.get(), context_->md, nullptr) != 1) Fail();
+  context_->started = true;
 }
 
 Digest::Digest(Digest&&) noexcept = default;
@@ -49,15 +59,17 @@ Digest& Digest::operator=(Digest&&) noexcept = default;
 Digest::~Digest() = default;
 
 void Digest::Update(std::span<const std::uint8_t> bytes) {
+  if (!context_->started) Start();
   if (EVP_DigestUpdate(context_->ctx.get(), bytes.data(), bytes.size()) != 1) Fail();
 }
 
 std::vector<std::uint8_t> Digest::Finish() {
+  if (!context_->started) Start();
   std::vector<std::uint8_t> out(EVP_MAX_MD_SIZE);
   unsigned length = 0;
+  context_->started = false;
   if (EVP_DigestFinal_ex(context_->ctx.get(), out.data(), &length) != 1) Fail();
   out.resize(length);
-  if (EVP_DigestInit_ex(context_->ctx.get(), context_->md, nullptr) != 1) Fail();
   return out;
 }
 

@@ -40,6 +40,8 @@ class Digest {
   [[nodiscard]] static std::vector<std::uint8_t> Of(DigestAlgorithm algorithm, std::span<const std::uint8_t> bytes);
 
  private:
+  void Start();
+
   struct Context;
   std::unique_ptr<Context> context_;
 };
