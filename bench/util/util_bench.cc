@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "platform/base/hex.h"
 #include "src/util/compress_util.h"
 #include "src/util/hash_md5.h"
 
@@ -74,13 +75,7 @@ std::string DirectHex(const EVP_MD* md, const std::uint8_t* data, std::size_t n)
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned len = 0;
   EVP_Digest(data, n, digest, &len, md, nullptr);
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string hex(len * 2, '\0');
-  for (unsigned i = 0; i < len; ++i) {
-    hex[2 * i] = kDigits[digest[i] >> 4];
-    hex[2 * i + 1] = kDigits[digest[i] & 15];
-  }
-  return hex;
+  return base::ToHex({digest, len});
 }
 
 Bytes DirectGzip(const Bytes& in) {

@@ -1,6 +1,5 @@
 #include "src/util/hash_md5.h"
 
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,10 +8,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/base/digest.h"
+#include "platform/base/hex.h"
 #include "src/util/file_stream.h"
-#include "src/util/openssl_handles.h"
 #include "src/util/posix_file.h"
 #include "src/util/text_bytes.h"
+#include "src/util/util_errors.h"
 
 namespace {
 
@@ -22,64 +23,47 @@ constexpr std::size_t kFileChunk = 1 << 20;
 // checked after hashing.
 constexpr std::size_t kTextBlock = 16 * 1024;
 
-void Update(EVP_MD_CTX* ctx, std::span<const std::uint8_t> bytes) {
-  if (EVP_DigestUpdate(ctx, bytes.data(), bytes.size()) != 1) util::ThrowOpenSslError("The digest failed");
+void FeedMended(base::Digest& digest, std::string_view text) {
+  util::ForEachTextChunk(text, [&digest](std::span<const std::uint8_t> piece) { digest.Update(piece); });
 }
 
-std::span<const std::uint8_t> BytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-// Feeds the text's well-formed UTF-8 bytes to the digest. Texts almost always
-// are well-formed as they stand, and checking a block before hashing it would
-// read it from memory twice: so each block is hashed first and checked after,
-// while it is still in cache. A block that needs mending is taken back (the
-// digest returns to its copy from before the block) and the text from there
-// on is fed in its mended form.
-void FeedText(EVP_MD_CTX* ctx, std::string_view text) {
-  util::MdCtx before(EVP_MD_CTX_new());
-  if (!before) util::ThrowOpenSslError("The digest failed");
+// The digest of the text's well-formed UTF-8 bytes. Texts almost always are
+// well-formed as they stand, and checking a block before hashing it would read
+// it from memory twice: so each block is hashed first and checked after, while
+// it is still in cache. When a block needs mending the digest starts over,
+// taking the well-formed part before the block as it stands and the text from
+// there on in its mended form: a rare text is read twice so that the usual
+// one is read once.
+std::vector<std::uint8_t> DigestOfText(base::DigestAlgorithm algorithm, std::string_view text) {
+  base::Digest digest(algorithm);
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = std::min(text.size(), at + kTextBlock);
     // Blocks end where a character starts, so no well-formed sequence is split.
     while (end > at && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     if (end == at) end = std::min(text.size(), at + kTextBlock);
     const std::string_view block = text.substr(at, end - at);
-    if (EVP_MD_CTX_copy_ex(before.get(), ctx) != 1) util::ThrowOpenSslError("The digest failed");
-    Update(ctx, BytesOf(block));
+    digest.Update(block);
     if (util::WellFormedPrefix(block) != block.size()) {
       // Everything before `at` was well-formed, so `at` starts a character.
-      if (EVP_MD_CTX_copy_ex(ctx, before.get()) != 1) util::ThrowOpenSslError("The digest failed");
-      util::ForEachTextChunk(text.substr(at), [ctx](std::span<const std::uint8_t> piece) { Update(ctx, piece); });
-      return;
+      digest = base::Digest(algorithm);
+      digest.Update(text.substr(0, at));
+      FeedMended(digest, text.substr(at));
+      break;
     }
     at = end;
   }
+  return digest.Finish();
 }
 
-// The digest of the text's UTF-8 bytes.
-std::vector<std::uint8_t> DigestText(const EVP_MD* md, std::optional<std::string_view> word) {
+// A text digest in hexadecimal. Any failure is reported as a general one that
+// keeps only the cause's message.
+std::string TextDigest(base::DigestAlgorithm algorithm, std::optional<std::string_view> word, bool toUpper) {
   try {
     if (!word) throw util::ArgumentNullError("word");
-    util::MdCtx ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1) util::ThrowOpenSslError("The digest failed");
-    FeedText(ctx.get(), *word);
-    std::vector<std::uint8_t> digest(EVP_MAX_MD_SIZE);
-    unsigned len = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), digest.data(), &len) != 1) util::ThrowOpenSslError("The digest failed");
-    digest.resize(len);
-    return digest;
+    return base::ToHex(DigestOfText(algorithm, *word), toUpper ? base::HexCase::Upper : base::HexCase::Lower);
   } catch (const std::exception& e) {
-    // Reported as a general failure that keeps only the cause's message.
     throw std::runtime_error(e.what());
   }
-}
-
-std::string Cased(std::string hex, bool toUpper) {
-  if (!toUpper) {
-    std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::tolower(c); });
-  }
-  return hex;
 }
 
 // Digits 8 through 23 of a 32-digit MD5 text.
@@ -102,16 +86,6 @@ void ReadAll(util::PosixFile& file, Sink&& sink) {
   for (std::size_t got; (got = file.Read(buffer)) > 0;) sink(std::span<const std::uint8_t>(buffer.data(), got));
 }
 
-std::string Hex(std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out(bytes.size() * 2, '\0');
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    out[2 * i] = kDigits[bytes[i] >> 4];
-    out[2 * i + 1] = kDigits[bytes[i] & 0x0F];
-  }
-  return out;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
@@ -119,38 +93,36 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string HashMd5::ByteArrayToHexString(std::span<const std::uint8_t> bytes) { return Hex(bytes); }
-
 std::string HashMd5::Hash_MD5_32(std::optional<std::string_view> word, bool toUpper) {
-  return Cased(ByteArrayToHexString(DigestText(EVP_md5(), word)), toUpper);
+  return TextDigest(base::DigestAlgorithm::Md5, word, toUpper);
 }
 
 std::string HashMd5::Hash_MD5_16(std::optional<std::string_view> word, bool toUpper) {
-  return Cased(Middle(Hash_MD5_32(word, true)), toUpper);
+  return Middle(Hash_MD5_32(word, toUpper));
 }
 
 std::string HashMd5::Hash_2_MD5_32(std::optional<std::string_view> word, bool toUpper) {
-  return Cased(Hash_MD5_32(Hash_MD5_32(word, true), true), toUpper);
+  return Hash_MD5_32(Hash_MD5_32(word, true), toUpper);
 }
 
 std::string HashMd5::Hash_2_MD5_16(std::optional<std::string_view> word, bool toUpper) {
-  return Cased(Hash_MD5_16(Hash_MD5_16(word, true), true), toUpper);
+  return Hash_MD5_16(Hash_MD5_16(word, true), toUpper);
 }
 
 std::string HashMd5::Hash_SHA_1(std::optional<std::string_view> word, bool toUpper) {
-  return Cased(ByteArrayToHexString(DigestText(EVP_sha1(), word)), toUpper);
+  return TextDigest(base::DigestAlgorithm::Sha1, word, toUpper);
 }
 
 std::string HashMd5::Hash_SHA_256(std::optional<std::string_view> word, bool toUpper) {
-  return Cased(ByteArrayToHexString(DigestText(EVP_sha256(), word)), toUpper);
+  return TextDigest(base::DigestAlgorithm::Sha256, word, toUpper);
 }
 
 std::string HashMd5::Hash_SHA_384(std::optional<std::string_view> word, bool toUpper) {
-  return Cased(ByteArrayToHexString(DigestText(EVP_sha384(), word)), toUpper);
+  return TextDigest(base::DigestAlgorithm::Sha384, word, toUpper);
 }
 
 std::string HashMd5::Hash_SHA_512(std::optional<std::string_view> word, bool toUpper) {
-  return Cased(ByteArrayToHexString(DigestText(EVP_sha512(), word)), toUpper);
+  return TextDigest(base::DigestAlgorithm::Sha512, word, toUpper);
 }
 
 std::string HashMd5::MD5File(std::optional<std::string_view> fileName, bool safeMode) {
@@ -164,18 +136,14 @@ std::string HashMd5::SHA1File(std::optional<std::string_view> fileName, bool saf
 std::string HashMd5::HashFile(std::optional<std::string_view> fileName, std::string_view algName, bool safeMode) {
   std::optional<util::PosixFile> file = OpenExisting(fileName, safeMode);
   if (!file) return "";
-  const EVP_MD* md = SameName(algName, "md5") ? EVP_md5() : SameName(algName, "sha1") ? EVP_sha1() : nullptr;
-  if (!md) throw std::invalid_argument("Unknown digest: " + std::string(algName));
-  util::MdCtx ctx(EVP_MD_CTX_new());
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1) util::ThrowOpenSslError("The digest failed");
-  ReadAll(*file, [&ctx](std::span<const std::uint8_t> piece) {
-    if (EVP_DigestUpdate(ctx.get(), piece.data(), piece.size()) != 1) util::ThrowOpenSslError("The digest failed");
-  });
+  std::optional<base::DigestAlgorithm> algorithm;
+  if (SameName(algName, "md5")) algorithm = base::DigestAlgorithm::Md5;
+  if (SameName(algName, "sha1")) algorithm = base::DigestAlgorithm::Sha1;
+  if (!algorithm) throw std::invalid_argument("Unknown digest: " + std::string(algName));
+  base::Digest digest(*algorithm);
+  ReadAll(*file, [&digest](std::span<const std::uint8_t> piece) { digest.Update(piece); });
   file->Close();
-  std::uint8_t digest[EVP_MAX_MD_SIZE];
-  unsigned len = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), digest, &len) != 1) util::ThrowOpenSslError("The digest failed");
-  return ByteArrayToHexString({digest, len});
+  return base::ToHex(digest.Finish());
 }
 
 std::string HashMd5::Crc32File(std::optional<std::string_view> fileName, bool safeMode) {
@@ -184,7 +152,7 @@ std::string HashMd5::Crc32File(std::optional<std::string_view> fileName, bool sa
   Crc32 crc;
   ReadAll(*file, [&crc](std::span<const std::uint8_t> piece) { crc.AddBytes(piece, 0, piece.size()); });
   file->Close();
-  return ByteArrayToHexString(crc.Finish());
+  return base::ToHex(crc.Finish());
 }
 
 std::string HashMd5::SHA256File(const std::shared_ptr<util::FileStream>& fileStream) {
@@ -201,16 +169,10 @@ std::string HashMd5::SHA256File(const std::shared_ptr<util::FileStream>& fileStr
     }
   } closer{*fileStream};
   fileStream->SetPosition(0);
-  util::MdCtx ctx(EVP_MD_CTX_new());
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) util::ThrowOpenSslError("The digest failed");
+  base::Digest digest(base::DigestAlgorithm::Sha256);
   std::vector<std::uint8_t> buffer(kFileChunk);
-  for (std::size_t got; (got = fileStream->Read(buffer)) > 0;) {
-    if (EVP_DigestUpdate(ctx.get(), buffer.data(), got) != 1) util::ThrowOpenSslError("The digest failed");
-  }
-  std::uint8_t digest[EVP_MAX_MD_SIZE];
-  unsigned len = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), digest, &len) != 1) util::ThrowOpenSslError("The digest failed");
-  return ByteArrayToHexString({digest, len});
+  for (std::size_t got; (got = fileStream->Read(buffer)) > 0;) digest.Update({buffer.data(), got});
+  return base::ToHex(digest.Finish());
 }
 
 // CRC-32

@@ -75,5 +75,4 @@ class HashMd5 {
 
  private:
   static std::string HashFile(std::optional<std::string_view> fileName, std::string_view algName, bool safeMode);
-  static std::string ByteArrayToHexString(std::span<const std::uint8_t> bytes);
 };

@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "platform/base/hex.h"
 #include "src/util/file_stream.h"
 #include "src/util/hash_md5.h"
 #include "src/util/text_bytes.h"
@@ -107,12 +108,7 @@ TEST(HashMd5, LongTextsGiveTheDigestOfTheirMendedBytes) {
     std::uint8_t digest[EVP_MAX_MD_SIZE];
     unsigned len = 0;
     ASSERT_EQ(EVP_Digest(mended.Span().data(), mended.Span().size(), digest, &len, EVP_sha256(), nullptr), 1);
-    std::string hex;
-    for (unsigned i = 0; i < len; ++i) {
-      hex += "0123456789ABCDEF"[digest[i] >> 4];
-      hex += "0123456789ABCDEF"[digest[i] & 15];
-    }
-    EXPECT_EQ(HashMd5::Hash_SHA_256(text), hex) << c.what;
+    EXPECT_EQ(HashMd5::Hash_SHA_256(text), base::ToHex({digest, len})) << c.what;
   }
 }
 
