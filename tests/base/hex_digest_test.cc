@@ -44,8 +44,13 @@ TEST(Digest, MatchesKnownAnswersAndStartsAgainAfterEachFinish) {
     digest.Update(std::string_view("abc"));
     EXPECT_EQ(base::ToHex(digest.Finish(), base::HexCase::Lower), c.abc);
   }
-  EXPECT_EQ(HexOf(base::DigestAlgorithm::Sha256, ""),
-            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  const std::string empty = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+  EXPECT_EQ(HexOf(base::DigestAlgorithm::Sha256, ""), empty);
+  // Finished twice in a row: the second is the digest of nothing.
+  base::Digest digest(base::DigestAlgorithm::Sha256);
+  digest.Update(std::string_view("abc"));
+  (void)digest.Finish();
+  EXPECT_EQ(base::ToHex(digest.Finish(), base::HexCase::Lower), empty);
 }
 
 }  // namespace
