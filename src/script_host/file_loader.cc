@@ -2,12 +2,11 @@
 
 #include <unicode/unistr.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "platform/base/file_io.h"
 
 namespace js_manager_nested {
 namespace {
@@ -49,11 +48,14 @@ bool FileLoader::FileExists(const std::string& filepath) {
 std::optional<std::string> FileLoader::ReadFile(const std::string& filepath, std::string& debugpath) {
   debugpath = filepath;
   if (!FileExists(filepath)) return std::nullopt;
-  std::ifstream in(filepath, std::ios::binary);
-  if (!in) throw std::runtime_error("Could not read file " + filepath + ": " + std::strerror(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("Could not read file " + filepath + ": " + std::strerror(errno));
-  return Decode(bytes);
+  try {
+    // Gone since it was seen: as if it had never been there.
+    const std::optional<std::string> bytes = base::ReadWholeIfExists(filepath);
+    if (!bytes) return std::nullopt;
+    return Decode(*bytes);
+  } catch (const base::FileError& e) {
+    throw std::runtime_error("Could not read file " + filepath + ": " + std::strerror(e.Code()));
+  }
 }
 
 std::optional<std::string> FileLoader::ReadModule(const std::string& filepath, std::string& debugpath,

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/file_io.h"
 #include "platform/content/disk_cache.h"
 #include "platform/content/system.h"
 #include "platform/engine/engine.h"
@@ -28,10 +29,7 @@ namespace content_test {
 namespace fs = std::filesystem;
 
 inline std::string ReadSourceFile(const std::string& relative) {
-  std::ifstream in(fs::path(HOST_SOURCE_DIR) / relative, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  return base::ReadWhole(fs::path(HOST_SOURCE_DIR) / relative);
 }
 
 // The files in a folder, by name.

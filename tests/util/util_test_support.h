@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/file_io.h"
+
 namespace util_test {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -44,8 +46,8 @@ inline Bytes CompressibleBytes(std::size_t n, unsigned seed = 11) {
 }
 
 inline Bytes ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string bytes = base::ReadWhole(p);
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 inline void WriteFile(const std::filesystem::path& p, const Bytes& bytes) {
