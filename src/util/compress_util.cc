@@ -1,7 +1,6 @@
 #include "src/util/compress_util.h"
 
 #include <fcntl.h>
-#include <openssl/rand.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/base/file_io.h"
 #include "src/util/gzip_stream.h"
 #include "src/util/posix_file.h"
 
@@ -24,61 +24,74 @@ std::string RequirePath(std::optional<std::string_view> path, const char* paramN
   return std::string(*path);
 }
 
-std::string RandomSuffix() {
-  std::uint8_t random[8];
-  if (RAND_bytes(random, sizeof random) != 1) throw util::FileIOError("No temporary name could be drawn.");
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string suffix = ".tmp-";
-  for (const std::uint8_t b : random) {
-    suffix += kDigits[b >> 4];
-    suffix += kDigits[b & 0x0F];
-  }
-  return suffix;
-}
-
 // Where the whole result is made before the target is touched: beside the
-// target, so that it can be renamed into place, or else in the scratch folder
-// (the system's temporary folder when none is given), readable only by the
-// user. It is removed unless the rename took it.
-struct Scratch {
-  std::optional<util::PosixFile> file;
-  std::string path;
-  bool besideTarget = false;
-
+// target, under a hidden name of its own, so that it can be renamed into
+// place, or else in the scratch folder (the system's temporary folder when
+// none is given), readable only by the user, never renamed from there. It is
+// removed unless the rename took it. Its failures are the file layer's.
+class Scratch {
+ public:
   // `besideMode`: an existing target may be more private than a new file
   // would be, so its content-to-be is the user's alone until it takes the
   // target's place.
-  Scratch(const std::string& target, const fs::path& scratchFolder, unsigned besideMode) {
-    path = target + RandomSuffix();
+  Scratch(const std::string& target, const fs::path& scratchFolder, unsigned besideMode) : target_(target) {
     try {
-      file.emplace(util::PosixFile::CreateNew(path, util::PosixFile::Share::None, besideMode));
-      besideTarget = true;
+      file_.emplace(target, besideMode);
+      besideTarget_ = true;
       return;
-    } catch (const util::FileNotFoundError&) {
+    } catch (const base::FileError& e) {
       // No folder for the target: it cannot be made either.
-      throw util::FileNotFoundError(target);
-    } catch (const util::FileIOError&) {  // NOLINT(bugprone-empty-catch): a folder we may not write; try the next
+      if (e.Code() == ENOENT) throw util::FileNotFoundError(target);
+      // Otherwise a folder we may not write: the scratch folder is tried.
     }
     const fs::path folder = scratchFolder.empty() ? fs::temp_directory_path() : scratchFolder;
     std::error_code ec;
     fs::create_directories(folder, ec);
-    path = (folder / ("compress" + RandomSuffix())).string();
-    file.emplace(util::PosixFile::CreateNew(path, util::PosixFile::Share::None, 0600));
+    try {
+      file_.emplace(folder / "compress", 0600);
+    } catch (const base::FileError& e) {
+      util::ThrowFileError(e.Code(), folder.string());
+    }
   }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  ~Scratch() {
-    file.reset();
-    if (!path.empty()) ::unlink(path.c_str());
-  }
-};
 
-void SyncDirectory(const fs::path& dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // best effort: the file itself is already on the device
-  ::close(fd);
-}
+  [[nodiscard]] bool BesideTarget() const { return besideTarget_; }
+  [[nodiscard]] int Descriptor() const { return file_->Descriptor(); }
+
+  void Write(std::span<const std::uint8_t> bytes) {
+    try {
+      file_->Write(std::span<const char>(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const base::FileError& e) {
+      util::ThrowFileError(e.Code(), file_->TemporaryPath().string());
+    }
+  }
+
+  // Puts the result in the target's place, durably.
+  void RenameOverTarget() {
+    try {
+      file_->Commit(base::Durability::Synced);
+    } catch (const base::FileError& e) {
+      util::ThrowFileError(e.Code(), target_);
+    }
+  }
+
+  // The result opened again for reading, refused unless it is still the file
+  // made here: a name swapped in the folder must not feed the target.
+  [[nodiscard]] util::PosixFile OpenForReading() const {
+    util::PosixFile in = util::PosixFile::OpenRead(file_->TemporaryPath().string(), util::PosixFile::Share::Any);
+    struct stat made {};
+    struct stat opened {};
+    if (::fstat(Descriptor(), &made) != 0 || ::fstat(in.Descriptor(), &opened) != 0 ||
+        made.st_dev != opened.st_dev || made.st_ino != opened.st_ino) {
+      throw util::FileIOError("The result in the making was replaced: '" + in.Path() + "'.");
+    }
+    return in;
+  }
+
+ private:
+  std::string target_;
+  std::optional<base::Replacement> file_;
+  bool besideTarget_ = false;
+};
 
 // A finished result may be renamed over the target only where that changes
 // nothing but the content: no target at all, or a plain file of one link
@@ -100,14 +113,12 @@ bool RenameKeepsTheTarget(const std::string& target) {
 // Gives the finished result the target's group and mode; false when the
 // group cannot be given (the user is not in it), and the target must then be
 // written in place.
-bool TakeOnTheTarget(const util::PosixFile& out, const struct stat& target) {
+bool TakeOnTheTarget(int out, const struct stat& target) {
   struct stat st {};
-  if (::fstat(out.Descriptor(), &st) != 0) return false;
-  if (st.st_gid != target.st_gid && ::fchown(out.Descriptor(), static_cast<uid_t>(-1), target.st_gid) != 0) {
-    return false;
-  }
+  if (::fstat(out, &st) != 0) return false;
+  if (st.st_gid != target.st_gid && ::fchown(out, static_cast<uid_t>(-1), target.st_gid) != 0) return false;
   // After the group: a change of group may clear the set-id bits.
-  return ::fchmod(out.Descriptor(), target.st_mode & 07777) == 0;
+  return ::fchmod(out, target.st_mode & 07777) == 0;
 }
 
 }  // namespace
@@ -148,8 +159,7 @@ void CompressUtil::CompressFile(std::optional<std::string_view> sourcePath, std:
 
   // The whole result first: a failure up to here leaves the target as it was.
   Scratch scratch(target, scratchFolder, targetExists ? 0600 : 0666);
-  util::PosixFile& out = *scratch.file;
-  const util::ByteSink write = [&out](std::span<const std::uint8_t> bytes) { out.WriteAll(bytes); };
+  const util::ByteSink write = [&scratch](std::span<const std::uint8_t> bytes) { scratch.Write(bytes); };
   util::Bytes buffer(BUFFER_SIZE);
   if (compress) {
     util::GzipWriter gzip(write, BUFFER_SIZE);
@@ -162,20 +172,17 @@ void CompressUtil::CompressFile(std::optional<std::string_view> sourcePath, std:
   }
   in.Close();
 
-  if (scratch.besideTarget && RenameKeepsTheTarget(target) && (!targetExists || TakeOnTheTarget(out, targetStat))) {
-    out.Sync();
-    out.Close();
-    if (::rename(scratch.path.c_str(), target.c_str()) != 0) util::ThrowFileError(errno, target);
-    scratch.path.clear();
-    SyncDirectory(fs::path(target).parent_path());
+  if (scratch.BesideTarget() && RenameKeepsTheTarget(target) &&
+      (!targetExists || TakeOnTheTarget(scratch.Descriptor(), targetStat))) {
+    scratch.RenameOverTarget();
     return;
   }
 
   // The target itself, opened for writing: created or truncated, and whatever
   // it is (a link, a file with other names, a device) it stays.
+  util::PosixFile made = scratch.OpenForReading();
   util::PosixFile written = util::PosixFile::OpenWrite(target, util::PosixFile::Share::None);
-  out.Rewind();
-  for (std::size_t got; (got = out.Read(buffer)) > 0;) written.WriteAll({buffer.data(), got});
+  for (std::size_t got; (got = made.Read(buffer)) > 0;) written.WriteAll({buffer.data(), got});
   if (written.IsRegular()) written.Sync();
   written.Close();
 }

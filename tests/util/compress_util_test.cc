@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/base/file_io.h"
 #include "src/util/compress_util.h"
 #include "src/util/gzip_stream.h"
 #include "tests/util/util_test_support.h"
@@ -339,7 +340,7 @@ TEST_F(CompressFileTest, AResultInTheMakingIsTheUsersAlone) {
   fs::path scratch;
   for (int i = 0; i < 10000 && scratch.empty(); ++i) {
     for (const auto& e : fs::directory_iterator(dir_.Path())) {
-      if (e.path().filename().string().starts_with("target.gz.")) scratch = e.path();
+      if (e.path().filename().string().starts_with(base::Replacement::TemporaryPrefix(target))) scratch = e.path();
     }
     if (scratch.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
