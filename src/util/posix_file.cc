@@ -47,15 +47,6 @@ PosixFile PosixFile::OpenRead(const std::string& path, Share share) {
   return file;
 }
 
-PosixFile PosixFile::CreateNew(const std::string& path, Share share, unsigned mode) {
-  RequireName(path);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-  if (fd < 0) ThrowFileError(errno, path);
-  PosixFile file(fd, path);
-  file.Lock(share);
-  return file;
-}
-
 PosixFile PosixFile::OpenWrite(const std::string& path, Share share) {
   RequireName(path);
   // Non-blocking so that a FIFO without a reader fails instead of hanging;
@@ -100,10 +91,6 @@ void PosixFile::WriteAll(std::span<const std::uint8_t> bytes) {
 
 void PosixFile::Sync() {
   if (::fsync(fd_) != 0) ThrowFileError(errno, path_);
-}
-
-void PosixFile::Rewind() {
-  if (::lseek(fd_, 0, SEEK_SET) != 0) ThrowFileError(errno, path_);
 }
 
 bool PosixFile::IsRegular() const {

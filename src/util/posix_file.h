@@ -23,8 +23,6 @@ class PosixFile {
 
   // Opens an existing file for reading; FileNotFoundError when there is none.
   static PosixFile OpenRead(const std::string& path, Share share);
-  // Creates a new file for reading and writing (never an existing one).
-  static PosixFile CreateNew(const std::string& path, Share share, unsigned mode = 0666);
   // Opens a file for writing, creating it when it does not exist and, once
   // the lock is held, truncating it when it is a regular file. Whatever the
   // path names (a link, a device) stays what it is.
@@ -41,8 +39,6 @@ class PosixFile {
   void WriteAll(std::span<const std::uint8_t> bytes);
   // Writes the content through to the storage device.
   void Sync();
-  // Back to the first byte, for reading what was written.
-  void Rewind();
   [[nodiscard]] bool IsRegular() const;
   // Closes now, reporting a failure that a destructor could not.
   void Close();
