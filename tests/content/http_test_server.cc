@@ -1,7 +1,5 @@
 #include "tests/content/http_test_server.h"
 
-#include <sys/socket.h>
-
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
@@ -15,32 +13,23 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
-HttpTestServer::HttpTestServer(Options options) : options_(std::move(options)), acceptor_(context_) {
-  const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-  acceptor_.open(endpoint.protocol());
-  acceptor_.set_option(tcp::acceptor::reuse_address(true));
-  acceptor_.bind(endpoint);
-  acceptor_.listen(512);
-  port_ = acceptor_.local_endpoint().port();
-  acceptor_thread_ = std::thread([this] { AcceptLoop(); });
-}
+HttpTestServer::HttpTestServer(Options options)
+    : options_(std::move(options)),
+      listener_({.backlog = 512, .on_stop = [this] { WakeForStop(); }},
+                [this](tcp::socket socket) { ServeConnection(std::move(socket)); }) {}
 
-HttpTestServer::~HttpTestServer() {
+HttpTestServer::~HttpTestServer() = default;
+
+void HttpTestServer::WakeForStop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    // shutdown() wakes the blocked accept and reads; the connection threads
-    // remove their fd before closing it, so none here is a reused one.
-    ::shutdown(acceptor_.native_handle(), SHUT_RDWR);
-    for (int fd : live_fds_) ::shutdown(fd, SHUT_RDWR);
   }
   changed_.notify_all();
-  acceptor_thread_.join();
-  for (auto& worker : workers_) worker.thread.join();
 }
 
 std::string HttpTestServer::Url(std::string_view path) const {
-  return (options_.tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + std::string(path);
+  return (options_.tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(Port()) + std::string(path);
 }
 
 void HttpTestServer::Serve(const std::string& path, std::string body, Behaviour behaviour) {
@@ -94,58 +83,15 @@ bool HttpTestServer::WaitForRequests(std::size_t n, std::chrono::milliseconds ti
   return changed_.wait_for(lock, timeout, [&] { return arrivals_.size() >= n; });
 }
 
-void HttpTestServer::AcceptLoop() {
-  for (;;) {
-    boost::system::error_code ec;
-    tcp::socket socket = acceptor_.accept(ec);
-    std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    if (ec) continue;
-    socket.set_option(tcp::no_delay(true), ec);
-    live_fds_.insert(socket.native_handle());
-    std::erase_if(workers_, [](Worker& w) {
-      if (!w.done->load()) return false;
-      w.thread.join();
-      return true;
-    });
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    workers_.push_back(Worker{std::thread([this, done, s = std::move(socket)]() mutable {
-                                ServeConnection(std::move(s));
-                                done->store(true);
-                              }),
-                              done});
-  }
-}
-
 void HttpTestServer::ServeConnection(tcp::socket socket) {
-  const int fd = socket.native_handle();
-  // Declared after the stream that owns the fd: the fd leaves the live set
-  // before it is closed.
-  struct Unregister {
-    HttpTestServer& server;
-    int fd;
-    ~Unregister() {
-      std::lock_guard lock(server.mutex_);
-      server.live_fds_.erase(fd);
-    }
-  };
-  try {
-    if (options_.tls) {
-      asio::ssl::context tls(asio::ssl::context::tls_server);
-      tls.use_certificate_chain(asio::buffer(options_.tls->cert_pem));
-      tls.use_private_key(asio::buffer(options_.tls->key_pem), asio::ssl::context::pem);
-      beast::ssl_stream<tcp::socket> stream(std::move(socket), tls);
-      Unregister unregister{*this, fd};
-      boost::system::error_code ec;
-      stream.handshake(asio::ssl::stream_base::server, ec);
-      if (!ec) Answer(stream);
-    } else {
-      tcp::socket stream(std::move(socket));
-      Unregister unregister{*this, fd};
-      Answer(stream);
-    }
-  } catch (const std::exception&) {
-    // A connection that fails in the middle just ends.
+  if (options_.tls) {
+    asio::ssl::context tls = net_test::ServerTlsContext(*options_.tls);
+    beast::ssl_stream<tcp::socket> stream(std::move(socket), tls);
+    boost::system::error_code ec;
+    stream.handshake(asio::ssl::stream_base::server, ec);
+    if (!ec) Answer(stream);
+  } else {
+    Answer(socket);
   }
 }
 

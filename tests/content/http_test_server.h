@@ -10,19 +10,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <memory>
-#include <atomic>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "tests/net/loopback_listener.h"
 #include "tests/net/test_certs.h"
 
 namespace content_test {
@@ -64,7 +60,7 @@ class HttpTestServer {
   HttpTestServer(const HttpTestServer&) = delete;
   HttpTestServer& operator=(const HttpTestServer&) = delete;
 
-  [[nodiscard]] std::uint16_t Port() const { return port_; }
+  [[nodiscard]] std::uint16_t Port() const { return listener_.Port(); }
   // http(s)://127.0.0.1:<port><path>
   [[nodiscard]] std::string Url(std::string_view path) const;
 
@@ -88,31 +84,21 @@ class HttpTestServer {
     Behaviour behaviour;
     bool released = false;
   };
-  void AcceptLoop();
   void ServeConnection(boost::asio::ip::tcp::socket socket);
   template <class Stream>
   void Answer(Stream& stream);
+  void WakeForStop();
 
   Options options_;
-  boost::asio::io_context context_;  // only for the sockets' executor; never run
-  boost::asio::ip::tcp::acceptor acceptor_;
-  std::uint16_t port_ = 0;
-
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool stopping_ = false;
-  std::set<int> live_fds_;
   std::map<std::string, Entry> entries_;
   std::map<std::string, std::size_t> counts_;
   std::vector<std::string> arrivals_;
   int in_flight_ = 0;
   int max_in_flight_ = 0;
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::vector<Worker> workers_;  // finished ones are joined at the next accept
-  std::thread acceptor_thread_;
+  net_test::LoopbackListener listener_;  // last: its threads end before the state above goes
 };
 
 }  // namespace content_test

@@ -1,7 +1,5 @@
 #include "tests/net/test_server.h"
 
-#include <sys/socket.h>
-
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -17,95 +15,38 @@ namespace beast = boost::beast;
 namespace ws = boost::beast::websocket;
 using tcp = asio::ip::tcp;
 
-TestServer::TestServer(Options options) : options_(std::move(options)), acceptor_(context_) {
-  const tcp::endpoint endpoint(asio::ip::make_address(options_.address), 0);
-  acceptor_.open(endpoint.protocol());
-  acceptor_.set_option(tcp::acceptor::reuse_address(true));
-  acceptor_.bind(endpoint);
-  acceptor_.listen();
-  port_ = acceptor_.local_endpoint().port();
-  acceptor_thread_ = std::thread([this] { AcceptLoop(); });
-}
+TestServer::TestServer(Options options)
+    : options_(std::move(options)),
+      listener_({.address = options_.address, .on_stop = [this] { WakeForStop(); }},
+                [this](tcp::socket socket) { Serve(std::move(socket)); }) {}
 
-TestServer::~TestServer() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    // shutdown() wakes the blocked accept and reads without racing the
-    // threads that own the sockets; those remove their fd before closing it.
-    ::shutdown(acceptor_.native_handle(), SHUT_RDWR);
-    for (int fd : live_fds_) ::shutdown(fd, SHUT_RDWR);
-  }
-  changed_.notify_all();
-  acceptor_thread_.join();
-  for (auto& worker : workers_) worker.join();
-}
+TestServer::~TestServer() = default;
 
 std::string TestServer::Url(std::string_view path, std::string_view host) const {
   std::string h = host.empty() ? options_.address : std::string(host);
   if (h.find(':') != std::string::npos) h = "[" + h + "]";
-  return (options_.tls ? "wss://" : "ws://") + h + ":" + std::to_string(port_) + std::string(path);
-}
-
-void TestServer::AcceptLoop() {
-  for (;;) {
-    boost::system::error_code ec;
-    tcp::socket socket = acceptor_.accept(ec);
-    std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    if (ec) continue;
-    socket.set_option(tcp::no_delay(true), ec);
-    ++connections_;
-    ++active_;
-    live_fds_.insert(socket.native_handle());
-    workers_.emplace_back([this, s = std::move(socket)]() mutable { Serve(std::move(s)); });
-    changed_.notify_all();
-  }
+  return (options_.tls ? "wss://" : "ws://") + h + ":" + std::to_string(Port()) + std::string(path);
 }
 
 void TestServer::Serve(tcp::socket socket) {
-  const int fd = socket.native_handle();
-  // Declared after the stream that owns the fd, so the fd leaves the live set
-  // before it is closed and the destructor never shuts down a reused one.
-  struct Unregister {
-    TestServer& server;
-    int fd;
-    ~Unregister() {
-      std::lock_guard lock(server.mutex_);
-      server.live_fds_.erase(fd);
+  if (options_.mode == Mode::kSilent) {
+    HoldUntilStopped();
+  } else if (options_.tls) {
+    asio::ssl::context tls = ServerTlsContext(*options_.tls);
+    ws::stream<beast::ssl_stream<tcp::socket>> stream(std::move(socket), tls);
+    boost::system::error_code ec;
+    stream.next_layer().handshake(asio::ssl::stream_base::server, ec);
+    if (ec) return;
+    const char* name = SSL_get_servername(stream.next_layer().native_handle(), TLSEXT_NAMETYPE_host_name);
+    {
+      std::lock_guard lock(mutex_);
+      server_names_.emplace_back(name ? name : "");
     }
-  };
-  try {
-    if (options_.mode == Mode::kSilent) {
-      Unregister unregister{*this, fd};
-      HoldUntilStopped();
-    } else if (options_.tls) {
-      asio::ssl::context tls(asio::ssl::context::tls_server);
-      tls.use_certificate_chain(asio::buffer(options_.tls->cert_pem));
-      tls.use_private_key(asio::buffer(options_.tls->key_pem), asio::ssl::context::pem);
-      ws::stream<beast::ssl_stream<tcp::socket>> stream(std::move(socket), tls);
-      Unregister unregister{*this, fd};
-      boost::system::error_code ec;
-      stream.next_layer().handshake(asio::ssl::stream_base::server, ec);
-      if (!ec) {
-        const char* name = SSL_get_servername(stream.next_layer().native_handle(), TLSEXT_NAMETYPE_host_name);
-        {
-          std::lock_guard lock(mutex_);
-          server_names_.emplace_back(name ? name : "");
-        }
-        Converse(stream);
-      }
-    } else {
-      ws::stream<tcp::socket> stream(std::move(socket));
-      Unregister unregister{*this, fd};
-      Converse(stream);
-    }
-  } catch (const std::exception&) {
-    // A connection that fails in the middle just ends.
+    Converse(stream);
+  } else {
+    ws::stream<tcp::socket> stream(std::move(socket));
+    Converse(stream);
   }
-  std::lock_guard lock(mutex_);
-  --active_;
-  changed_.notify_all();
 }
 
 template <class Stream>
@@ -180,6 +121,14 @@ void TestServer::Converse(Stream& stream) {
   }
 }
 
+void TestServer::WakeForStop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+}
+
 void TestServer::HoldUntilStopped() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return stopping_; });
@@ -192,7 +141,7 @@ bool TestServer::WaitUntil(std::chrono::milliseconds timeout, Pred pred) {
 }
 
 bool TestServer::WaitForConnections(std::size_t n, std::chrono::milliseconds timeout) {
-  return WaitUntil(timeout, [&] { return connections_ >= n; });
+  return listener_.WaitForAccepted(n, timeout);
 }
 bool TestServer::WaitForMessages(std::size_t n, std::chrono::milliseconds timeout) {
   return WaitUntil(timeout, [&] { return messages_.size() >= n; });
@@ -200,9 +149,7 @@ bool TestServer::WaitForMessages(std::size_t n, std::chrono::milliseconds timeou
 bool TestServer::WaitForCloses(std::size_t n, std::chrono::milliseconds timeout) {
   return WaitUntil(timeout, [&] { return closes_.size() >= n; });
 }
-bool TestServer::WaitForIdle(std::chrono::milliseconds timeout) {
-  return WaitUntil(timeout, [&] { return active_ == 0; });
-}
+bool TestServer::WaitForIdle(std::chrono::milliseconds timeout) { return listener_.WaitForIdle(timeout); }
 
 void TestServer::ReleaseHandshakes() {
   {
@@ -224,9 +171,6 @@ std::vector<std::string> TestServer::ServerNames() const {
   std::lock_guard lock(mutex_);
   return server_names_;
 }
-std::size_t TestServer::Connections() const {
-  std::lock_guard lock(mutex_);
-  return connections_;
-}
+std::size_t TestServer::Connections() const { return listener_.Accepted(); }
 
 }  // namespace net_test

@@ -17,15 +17,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "tests/net/loopback_listener.h"
 #include "tests/net/test_certs.h"
 
 namespace net_test {
@@ -63,7 +61,7 @@ class TestServer {
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
 
-  [[nodiscard]] std::uint16_t Port() const { return port_; }
+  [[nodiscard]] std::uint16_t Port() const { return listener_.Port(); }
   // ws:// or wss:// URL of this server; `host` defaults to its address.
   [[nodiscard]] std::string Url(std::string_view path = "/", std::string_view host = {}) const;
 
@@ -82,31 +80,23 @@ class TestServer {
   [[nodiscard]] std::vector<std::string> ServerNames() const;
 
  private:
-  void AcceptLoop();
   void Serve(boost::asio::ip::tcp::socket socket);
   template <class Stream>
   void Converse(Stream& ws);
+  void WakeForStop();
   void HoldUntilStopped();
   template <class Pred>
   bool WaitUntil(std::chrono::milliseconds timeout, Pred pred);
 
   Options options_;
-  boost::asio::io_context context_;  // only for the sockets' executor; never run
-  boost::asio::ip::tcp::acceptor acceptor_;
-  std::uint16_t port_ = 0;
-
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool stopping_ = false;
   bool released_ = false;
-  std::set<int> live_fds_;
-  std::size_t connections_ = 0;
-  std::size_t active_ = 0;
   std::vector<ReceivedMessage> messages_;
   std::vector<ReceivedClose> closes_;
   std::vector<std::string> server_names_;
-  std::vector<std::thread> workers_;
-  std::thread acceptor_thread_;
+  LoopbackListener listener_;  // last: its threads end before the state above goes
 };
 
 }  // namespace net_test
