@@ -1,21 +1,18 @@
 // The script debugger of the real client binary, through a DevTools client.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
 #include <thread>
 
+#include "tests/app/client_run.h"
 #include "tests/script/devtools_client.h"
 
 namespace {
@@ -25,59 +22,7 @@ using nlohmann::json;
 using script_test::DevToolsClient;
 using script_test::HttpGet;
 using Clock = std::chrono::steady_clock;
-
-// The client running in the background; its output is read as it comes.
-class RunningClient {
- public:
-  explicit RunningClient(const std::string& args) {
-    // A client that never ends is ended by `timeout`, with status 124.
-    const std::string command = "timeout -s KILL 60 " + std::string(CLIENT_BINARY) + " " + args + " 2>&1";
-    pipe_ = ::popen(command.c_str(), "r");
-    if (pipe_) reader_ = std::thread([this] { Read(); });
-  }
-  ~RunningClient() { (void)Wait(); }
-
-  // The exit status once the client has ended.
-  int Wait() {
-    if (reader_.joinable()) reader_.join();
-    if (pipe_) {
-      const int raw = ::pclose(pipe_);
-      pipe_ = nullptr;
-      status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    return status_;
-  }
-  std::string Output() {
-    std::lock_guard lock(mu_);
-    return output_;
-  }
-  // The first match of `re` in the output, waiting up to `limit`.
-  std::string Await(const std::regex& re, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    for (const auto end = Clock::now() + limit; Clock::now() < end;) {
-      std::smatch m;
-      const std::string text = Output();
-      if (std::regex_search(text, m, re)) return m[1];
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return {};
-  }
-
- private:
-  void Read() {
-    // read(2), not fread: whatever has arrived, without waiting for a full buffer.
-    std::array<char, 4096> chunk{};
-    for (ssize_t n; (n = ::read(::fileno(pipe_), chunk.data(), chunk.size())) > 0;) {
-      std::lock_guard lock(mu_);
-      output_.append(chunk.data(), static_cast<std::size_t>(n));
-    }
-  }
-
-  FILE* pipe_ = nullptr;
-  std::thread reader_;
-  std::mutex mu_;
-  std::string output_;
-  int status_ = -1;
-};
+using client_test::RunningClient;
 
 const std::regex kWaitingAt(R"(waiting for a script debugger to attach on (ws://127\.0\.0\.1:\d+/[0-9a-f-]+))");
 
