@@ -1,5 +1,7 @@
 #include "platform/script/debugger_urls.h"
 
+#include "platform/base/hex.h"
+
 namespace script {
 
 void ScriptUrls::Note(const std::string& debugpath, const ModuleSource& source) {
@@ -26,7 +28,6 @@ std::optional<std::string> ScriptUrls::UrlOf(const std::string& name) const {
 }
 
 std::string ScriptUrls::FileUrl(std::string_view absolutePath) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string url = "file://";
   for (const char c : absolutePath) {
     const auto byte = static_cast<unsigned char>(c);
@@ -36,8 +37,7 @@ std::string ScriptUrls::FileUrl(std::string_view absolutePath) {
       url += c;
     } else {
       url += '%';
-      url += kHex[byte >> 4];
-      url += kHex[byte & 0xF];
+      url += base::ToHex(std::span(&byte, 1));
     }
   }
   return url;

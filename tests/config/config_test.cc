@@ -10,6 +10,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/base/file_io.h"
 #include "platform/engine/engine.h"
 #include "platform/script/js_env_eval.h"
 #include "src/config/ccd.h"
@@ -25,10 +26,7 @@ namespace {
 using Channel = ChannelConfig::Channel;
 
 std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(CONFIG_FIXTURES_DIR) / name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return base::ReadWhole(std::filesystem::path(CONFIG_FIXTURES_DIR) / name);
 }
 
 TEST(ConfigTest, VerifyIsTheFlagTest) {

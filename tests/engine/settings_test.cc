@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/file_io.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/settings_store.h"
 #include "tests/engine/test_support.h"
@@ -28,12 +29,7 @@ using engine::EngineOptions;
 
 constexpr int kWritesPerProcess = 150;
 
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const std::filesystem::path& p) { return base::ReadWholeIfExists(p).value_or(""); }
 
 // Runs one test of this program in a child process with `extra` added to the
 // environment and, when given, its stdout on `stdout_fd`. Returns its pid.

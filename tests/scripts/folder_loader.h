@@ -4,11 +4,10 @@
 // loader chain).
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
+#include "platform/base/file_io.h"
 #include "platform/script/default_loader.h"
 
 namespace script_test {
@@ -24,11 +23,11 @@ class FolderLoader : public script::ILoader {
   std::optional<std::string> ReadFile(const std::string& path, std::string& debugpath) override {
     if (withBuiltins_ && builtin_.FileExists(path)) return builtin_.ReadFile(path, debugpath);
     debugpath = (root_ / path).string();
-    std::ifstream in(root_ / path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    try {
+      return base::ReadWholeIfExists(root_ / path);
+    } catch (const base::FileError&) {
+      return std::nullopt;
+    }
   }
 
  private:

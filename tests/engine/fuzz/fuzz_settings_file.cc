@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings_store.h"
 #include "tests/fuzz_check.h"
@@ -26,12 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const fs::path& p) { return base::ReadWholeIfExists(p).value_or(""); }
 
 const fs::path& Folder() {
   static const fs::path dir = fs::temp_directory_path() / ("fuzz_settings_file_" + std::to_string(::getpid()));
