@@ -103,10 +103,15 @@ ClassRegistry::Snapshot ClassRegistry::Prepare() {
   if (!failed_.empty()) throw std::logic_error(failed_);
   std::lock_guard lock(mu_);
   Snapshot out;
-  for (auto& [path, info] : byPath_) out.classes.push_back(info);
-  auto depth = [](const std::string& p) { return PathSegments(p).size(); };
-  std::stable_sort(out.classes.begin(), out.classes.end(),
-                   [&](const ClassInfo* a, const ClassInfo* b) { return depth(a->path) < depth(b->path); });
+  // Owners before the classes nested in them; each path is split once, not
+  // at every comparison.
+  std::vector<std::pair<std::size_t, ClassInfo*>> byDepth;
+  byDepth.reserve(byPath_.size());
+  for (auto& [path, info] : byPath_) byDepth.emplace_back(PathSegments(path).size(), info);
+  std::stable_sort(byDepth.begin(), byDepth.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.classes.reserve(byDepth.size());
+  for (const auto& [depth, info] : byDepth) out.classes.push_back(info);
   out.enums = enums_;
   std::set<std::type_index> seen;
   auto add = [&](const CallbackShape& s) {
