@@ -1,0 +1,1 @@
+../../../../examples/workers/common/jsworker.js
