@@ -103,8 +103,12 @@ size_t EnvState::OnNearHeapLimit(void* data, size_t current, size_t initial) {
 
 // ------------------------------------------------------------ final drops
 
-void EnvState::OnGcEpilogue(v8::Isolate* isolate, v8::GCType, v8::GCCallbackFlags, void* data) {
+void EnvState::OnGcEpilogue(v8::Isolate* isolate, v8::GCType type, v8::GCCallbackFlags, void* data) {
   auto& st = *static_cast<EnvState*>(data);
+  if (type & v8::kGCTypeMarkSweepCompact) {
+    st.releasedElsewhere_ = 0;
+    st.collectRequested_ = false;
+  }
   // Host destructors may touch the environment: run them at the script's
   // next safe point, not inside the collector's callback.
   if (!st.wrappers_.HasDrops() || st.drainRequested_) return;

@@ -95,10 +95,23 @@ void EnvState::RunPosted() {
   if (!link_->HasPending()) return;
   auto pending = link_->Take();
   for (std::uint32_t slot : pending.releases) handles_.Release(slot);
+  NoteReleasedElsewhere(pending.releases.size());
   for (auto& call : pending.calls) {
     RunReported("posted callback", call);
     RunMicrotasks();
   }
+}
+
+void EnvState::NoteReleasedElsewhere(std::size_t count) {
+  // Values another thread held (a worker's side of a message, a callback)
+  // stay as long as that thread keeps them, so most are old when they go,
+  // and V8 does not see them go: its old generation does not grow, so it
+  // would collect them only megabytes later. Once enough have gone, ask for
+  // an incremental full collection; the next full collection resets the count.
+  releasedElsewhere_ += count;
+  if (releasedElsewhere_ < kCollectAfterReleases || collectRequested_) return;
+  collectRequested_ = true;
+  isolate_->MemoryPressureNotification(v8::MemoryPressureLevel::kModerate);
 }
 
 void EnvState::RunMicrotasks() { isolate_->PerformMicrotaskCheckpoint(); }

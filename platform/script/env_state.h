@@ -201,6 +201,7 @@ class EnvState {
   void ReleaseTimer(const detail::Timer& timer);
   v8::Local<v8::Value> BuildHostError(const std::exception_ptr& error, std::string_view where);
   void RunPosted();
+  void NoteReleasedElsewhere(std::size_t count);
   void RunTimers();
   void RunMicrotasks();
   void PumpPlatform();
@@ -235,6 +236,11 @@ class EnvState {
   detail::HandleTable handles_;
   std::unordered_multimap<int, std::weak_ptr<detail::ValueRef>> refs_;
   std::size_t refsSweepAt_ = 64;
+  // Script values released from other threads since the last full
+  // collection, and whether one has been asked for (NoteReleasedElsewhere).
+  static constexpr std::size_t kCollectAfterReleases = 1024;
+  std::size_t releasedElsewhere_ = 0;
+  bool collectRequested_ = false;
 
   std::set<std::type_index> shapes_;
   std::unordered_map<const void*, std::weak_ptr<std::vector<std::uint8_t>>> hostBuffers_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "tests/script/test_classes.h"
 #include "tests/script/test_support.h"
@@ -191,6 +192,30 @@ TEST(ValuesAcrossEnvironments, PlainValuesAreCopiedAndHostObjectsShared) {
             "a script function cannot be passed to another script environment");
   a->Dispose();
   b->Dispose();
+}
+
+// Values that another thread held for a while (a worker's messages) are old
+// when it lets them go, and V8 sees nothing grow when they do: the
+// environment has them collected within some ticks, not once its heap has
+// grown by megabytes more.
+TEST(ValuesAcrossEnvironments, ValuesLetGoOnAnotherThreadAreCollectedSoon) {
+  constexpr int kHeld = 2000;
+  Fixture f;
+  auto env = f.Make();
+  env->Eval("globalThis.collected = 0; globalThis.registry = new FinalizationRegistry(() => collected++);");
+  std::vector<script::Any> held;
+  for (int i = 0; i < kHeld; ++i) {
+    held.push_back(env->Eval<script::Any>(
+        "(() => { const o = {bytes: new ArrayBuffer(512)}; registry.register(o, 0); return o; })()"));
+  }
+  // Enough young garbage for the held values to be tenured.
+  env->Eval("for (let i = 0; i < 300000; i++) new Array(8);");
+  env->Tick();
+  ASSERT_EQ(env->Eval<int>("collected"), 0);
+  std::thread([&] { held.clear(); }).join();
+  for (int tick = 0; tick < 1000 && env->Eval<int>("collected") < kHeld; ++tick) env->Tick();
+  EXPECT_EQ(env->Eval<int>("collected"), kHeld);
+  env->Dispose();
 }
 
 }  // namespace
