@@ -163,6 +163,7 @@ Bytes GzipCompress(std::span<const std::uint8_t> data) {
     if (rc == Z_STREAM_END) break;
   }
   out.resize(written);
+  out.shrink_to_fit();  // see GzipDecompress
   return out;
 }
 
@@ -199,6 +200,9 @@ Bytes GzipDecompress(std::span<const std::uint8_t> data, std::uint64_t maxOutput
   written = static_cast<std::size_t>(zs.next_out - out.data());
   if (written > limit) TooLarge(limit);
   out.resize(written);
+  // The result may stay long in a script's hands, where V8 sees only its
+  // small wrapper: it keeps its bytes, not the 64 KiB or more inflated into.
+  out.shrink_to_fit();
   return out;
 }
 

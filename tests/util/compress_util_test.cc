@@ -38,6 +38,19 @@ TEST(CompressUtil, RoundTripsAnyArray) {
   }
 }
 
+// A result may stay long in a script's hands, where V8 sees only its wrapper:
+// it holds its bytes, not the room it was made in.
+TEST(CompressUtil, ResultsHoldOnlyTheirBytes) {
+  for (const Bytes& data : {Bytes{0x42}, util_test::CompressibleBytes(4096), util_test::RandomBytes(4096),
+                            util_test::CompressibleBytes(kBufferSize + 5)}) {
+    SCOPED_TRACE(data.size());
+    const Bytes packed = CompressUtil::Compress(data);
+    EXPECT_EQ(packed.capacity(), packed.size());
+    const Bytes unpacked = CompressUtil::Decompress(packed);
+    EXPECT_EQ(unpacked.capacity(), unpacked.size());
+  }
+}
+
 TEST(CompressUtil, GzipToolsReadOursAndWeReadTheirs) {
   if (!util_test::HaveTool("gzip") || !util_test::HaveTool("python3")) GTEST_SKIP() << "gzip or python3 missing";
   util_test::TempDir dir;
