@@ -90,4 +90,7 @@ awk -v limit="$limit" '
     printf "slope after the first minute: RSS %+.3f MiB/min, anonymous %+.3f MiB/min (limit %.1f): %s\n", s, sa, limit,
            s <= limit ? "flat" : "GROWING"
     exit s <= limit ? 0 : 1
-  }' "$out/rss.tsv"
+  }' "$out/rss.tsv" && flat=0 || flat=$?
+# A client that failed fails the soak whatever its memory did.
+[[ "$status" -eq 0 ]] || exit 1
+exit "$flat"

@@ -143,9 +143,13 @@ function buffers() {
 
 // ---- The frame.
 const started = Date.now();
+// `behind`: the most echoes still to come (a frame or two is in flight);
+// `bad`: checks that failed and socket errors.
 function report() {
-  const line = {t: Math.round((Date.now() - started) / 1000), ...counters};
-  log(JSON.stringify(line));
+  const c = counters;
+  const behind = Math.max(c.wsSent - c.wsText, c.wsSent - c.wsBinary, c.posted - c.echoed);
+  const bad = c.cryptoBad + c.callsBad + c.wsErrors;
+  log(JSON.stringify({t: Math.round((Date.now() - started) / 1000), behind, bad, ...c}));
 }
 
 function frame() {
