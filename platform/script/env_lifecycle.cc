@@ -106,10 +106,16 @@ void EnvState::NoteReleasedElsewhere(std::size_t count) {
   // Values another thread held (a worker's side of a message, a callback)
   // stay as long as that thread keeps them, so most are old when they go,
   // and V8 does not see them go: its old generation does not grow, so it
-  // would collect them only megabytes later. Once enough have gone, ask for
-  // an incremental full collection; the next full collection resets the count.
+  // would collect them only megabytes later. Once they number one per KiB of
+  // the heap in use (at least kCollectAfterReleases), ask for an incremental
+  // full collection: what they leave stays in proportion to the heap, and a
+  // large heap is not collected for a few values. A full collection resets
+  // the count.
   releasedElsewhere_ += count;
   if (releasedElsewhere_ < kCollectAfterReleases || collectRequested_) return;
+  v8::HeapStatistics heap;
+  isolate_->GetHeapStatistics(&heap);
+  if (releasedElsewhere_ < heap.used_heap_size() / 1024) return;
   collectRequested_ = true;
   isolate_->MemoryPressureNotification(v8::MemoryPressureLevel::kModerate);
 }

@@ -237,7 +237,8 @@ class EnvState {
   std::unordered_multimap<int, std::weak_ptr<detail::ValueRef>> refs_;
   std::size_t refsSweepAt_ = 64;
   // Script values released from other threads since the last full
-  // collection, and whether one has been asked for (NoteReleasedElsewhere).
+  // collection, and whether one has been asked for (NoteReleasedElsewhere):
+  // at least this many, and one per KiB of the heap in use.
   static constexpr std::size_t kCollectAfterReleases = 1024;
   std::size_t releasedElsewhere_ = 0;
   bool collectRequested_ = false;

@@ -199,7 +199,7 @@ TEST(ValuesAcrossEnvironments, PlainValuesAreCopiedAndHostObjectsShared) {
 // environment has them collected within some ticks, not once its heap has
 // grown by megabytes more.
 TEST(ValuesAcrossEnvironments, ValuesLetGoOnAnotherThreadAreCollectedSoon) {
-  constexpr int kHeld = 2000;
+  constexpr int kHeld = 5000;
   Fixture f;
   auto env = f.Make();
   env->Eval("globalThis.collected = 0; globalThis.registry = new FinalizationRegistry(() => collected++);");
