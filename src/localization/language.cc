@@ -83,15 +83,10 @@ std::size_t Language::SkipSettledTexts(std::size_t from) const {
   const SettledText* settled = settled_texts_.data();
   std::size_t i = from;
   while (i < n) {
-    // The texts lie apart in memory, each read once: ask for one some steps
-    // ahead, so that its version is in cache by the time the scan gets
-    // there. A text's own fields (the version first) follow its graphic's; a
-    // prefetch is only a hint, so were they elsewhere the scan would be
-    // slower, not wrong.
+    // The texts lie apart in memory, each read once: ask for one's version
+    // some steps ahead, so that it is in cache by the time the scan gets there.
     if (i + kLookAhead < n) {
-      if (const engine::Text* ahead = texts[i + kLookAhead].get()) {
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(engine::Graphic));
-      }
+      if (const engine::Text* ahead = texts[i + kLookAhead].get()) __builtin_prefetch(ahead->TextVersionLocation());
     }
     const engine::Text* t = texts[i].get();
     if (!t || settled[i].text != t || settled[i].version != t->GetTextVersion()) break;
