@@ -191,10 +191,10 @@ void BM_Gradient_Plain(benchmark::State& state, Mode mode) {
   }
 }
 
-class LocalizationRatios : public bench::RatioReporter {
+class LocalizationRatios : public bench::FastestRatios {
  public:
   void PrintRatios() const override {
-    std::printf("\nratios (median real time):\n");
+    std::printf("\nratios (fastest repetition's real time):\n");
     Ratio("periodic check, 10,000 bound texts vs reading each text", "check/language", "check/first", 1.5);
     // A lower bound, not the goal: it never touches the texts themselves.
     Ratio("  the same vs reading only each text's length", "check/language", "check/plain", 0);
@@ -205,14 +205,6 @@ class LocalizationRatios : public bench::RatioReporter {
       const std::string base = std::string("gradient/") + mode;
       Ratio(std::string("ModifyMesh 10,000 quads, ") + mode + " vs a plain loop", base + "/effect", base + "/plain", 1.5);
     }
-  }
-
- protected:
-  std::optional<double> Keep(const Run& run) const override {
-    if (run.error_occurred) return std::nullopt;
-    const bool use = run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : run.repetitions <= 1;
-    if (!use) return std::nullopt;
-    return run.GetAdjustedRealTime();  // nanoseconds (the default unit)
   }
 
  private:
@@ -232,7 +224,10 @@ int main(int argc, char** argv) {
   return bench::RunWithRatios(argc, argv, reporter, bench::Interleave::kOn, [] {
     TheScene();
     const auto add = [](const std::string& name, auto fn) {
-      benchmark::RegisterBenchmark(name.c_str(), fn)->Repetitions(5)->ReportAggregatesOnly(true);
+      benchmark::RegisterBenchmark(name.c_str(), fn)
+          ->Repetitions(12)
+          ->ComputeStatistics("min", bench::Fastest)
+          ->ReportAggregatesOnly(true);
     };
     add("check/language", BM_Check_Language);
     add("check/plain", BM_Check_Plain);
