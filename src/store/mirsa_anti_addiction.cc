@@ -93,7 +93,11 @@ void MirsaAntiAddiction::Logout() {
 }
 
 std::shared_ptr<android::UnionTarvolmUser> MirsaAntiAddiction::GetUser() {
-  JavaValue user = android::AndroidJavaClass(kSdkClass).CallStatic("getUser");
+  // Its own handle, apart from tarvolmSDKClass, so that it works before Init
+  // and after Logout; a class stays loaded while the JVM runs, so the handle
+  // is found once (a failed lookup is tried again at the next call).
+  static const android::AndroidJavaClass sdk(kSdkClass);
+  JavaValue user = sdk.CallStatic("getUser");
   if (user.kind != JavaValue::Kind::Object) throw android::NullReferenceError("the SDK has no signed-in user");
   return std::make_shared<android::UnionTarvolmUser>(user.o);
 }
