@@ -100,8 +100,7 @@ jstring NewString(JNIEnv* env, const std::string& utf8) {
   return s;
 }
 
-void ThrowIfPending(JNIEnv* env) {
-  if (!env->ExceptionCheck()) return;
+void ThrowPending(JNIEnv* env) {
   LocalRef<jthrowable> thrown(env, env->ExceptionOccurred());
   env->ExceptionClear();
   Reflect& r = R(env);

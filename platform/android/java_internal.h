@@ -51,6 +51,8 @@ enum class ResultForm : std::uint8_t {
 struct ResolvedCall {
   jmethodID id = nullptr;
   std::vector<ParamInfo> params;
+  // Some parameter takes a reference: only then do arguments make Java objects.
+  bool refParams = false;
   JType result = JType::Void;
   ResultForm form = ResultForm::kAny;
   // A kObject result of a final class: every result is of exactly this class.

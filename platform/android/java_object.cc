@@ -74,46 +74,53 @@ ClassRegistry& Classes() {
   return registry;
 }
 
+// Most calls pass this many arguments or fewer: their JNI values live on the stack.
+constexpr std::size_t kInlineArgs = 6;
+
+// A host number or truth value as the JNI value of a primitive parameter.
+jvalue Primitive(const JavaValue& a, const ParamInfo& p) {
+  jvalue v;
+  switch (p.type) {
+    case JType::Boolean: v.z = a.b ? JNI_TRUE : JNI_FALSE; break;
+    case JType::Int: v.i = static_cast<jint>(a.l); break;
+    case JType::Long: v.j = a.l; break;
+    case JType::Float: v.f = static_cast<jfloat>(RealOf(a)); break;
+    case JType::Double: v.d = RealOf(a); break;
+    default: throw JavaLookupError("no host value converts to a Java " + p.name);
+  }
+  return v;
+}
+
 // The arguments as JNI values for the chosen parameters. References they
 // need live in `refs` until the call has returned.
 class JniArgs {
  public:
-  JniArgs(JNIEnv* env, const ResolvedCall& call, JavaArgs args) : env_(env) {
+  JniArgs(JNIEnv* env, const ResolvedCall& call, JavaArgs args) {
     jvalue* out = args.size() <= inline_.size() ? inline_.data() : (heap_.resize(args.size()), heap_.data());
     for (std::size_t i = 0; i < args.size(); ++i) {
       const JavaValue& a = args[i];
       const ParamInfo& p = call.params[i];
-      switch (p.type) {
-        case JType::Boolean: out[i].z = a.b ? JNI_TRUE : JNI_FALSE; break;
-        case JType::Int: out[i].i = static_cast<jint>(a.l); break;
-        case JType::Long: out[i].j = a.l; break;
-        case JType::Float: out[i].f = static_cast<jfloat>(RealOf(a)); break;
-        case JType::Double: out[i].d = RealOf(a); break;
-        case JType::Ref: {
-          jobject ref = a.kind == JavaValue::Kind::Array ? MakeArray(env, p, a) : ToJavaObject(env, a);
-          ThrowIfPending(env);
-          if (ref) refs_.emplace_back(env, ref);
-          out[i].l = ref;
-          break;
-        }
-        default: throw JavaLookupError("no host value converts to a Java " + p.name);
+      if (p.type != JType::Ref) {
+        out[i] = Primitive(a, p);
+        continue;
       }
+      jobject ref = a.kind == JavaValue::Kind::Array ? MakeArray(env, p, a) : ToJavaObject(env, a);
+      ThrowIfPending(env);
+      if (ref) refs_.emplace_back(env, ref);
+      out[i].l = ref;
     }
     values_ = out;
   }
   [[nodiscard]] const jvalue* get() const { return values_; }
 
  private:
-  JNIEnv* env_;
-  std::array<jvalue, 6> inline_;  // each one used is written
+  std::array<jvalue, kInlineArgs> inline_;  // each one used is written
   std::vector<jvalue> heap_;
   std::vector<LocalRef<jobject>> refs_;
   const jvalue* values_ = nullptr;
 };
 
-JavaValue Invoke(JNIEnv* env, const ResolvedCall& call, jobject target, jclass cls, JavaArgs args) {
-  const JniArgs jni(env, call, args);
-  const jvalue* v = jni.get();
+JavaValue InvokeWith(JNIEnv* env, const ResolvedCall& call, jobject target, jclass cls, const jvalue* v) {
   const bool isStatic = target == nullptr;
   // Each result is checked for a pending exception before it becomes a host value.
   const auto checked = [env](auto result) {
@@ -144,6 +151,17 @@ JavaValue Invoke(JNIEnv* env, const ResolvedCall& call, jobject target, jclass c
   }
 #undef HOST_JNI_CALL
   return JavaValue::Null();
+}
+
+JavaValue Invoke(JNIEnv* env, const ResolvedCall& call, jobject target, jclass cls, JavaArgs args) {
+  // Numbers and truth values only: nothing to convert into Java objects or let go of after.
+  if (!call.refParams && args.size() <= kInlineArgs) {
+    std::array<jvalue, kInlineArgs> values;  // each one used is written
+    for (std::size_t i = 0; i < args.size(); ++i) values[i] = Primitive(args[i], call.params[i]);
+    return InvokeWith(env, call, target, cls, values.data());
+  }
+  const JniArgs jni(env, call, args);
+  return InvokeWith(env, call, target, cls, jni.get());
 }
 
 // A call through the class's cache, resolving it on first use.

@@ -83,8 +83,13 @@ class AndroidJavaObject {
 };
 
 namespace detail {
-// The pending Java exception, if any, as a JavaException (cleared first).
-void ThrowIfPending(JNIEnv* env);
+// The pending Java exception as a JavaException (cleared first).
+[[noreturn]] void ThrowPending(JNIEnv* env);
+// Checked after every JNI call that may raise: inline, as almost none does.
+inline void ThrowIfPending(JNIEnv* env) {
+  if (env->ExceptionCheck()) [[unlikely]]
+    ThrowPending(env);
+}
 // A Java value as a host value: boxes unboxed, strings as texts, arrays as Array.
 JavaValue FromJava(JNIEnv* env, jobject value);
 // A host value as a Java object (a new local reference): numbers and truth

@@ -203,6 +203,8 @@ std::shared_ptr<const ResolvedCall> Resolve(JNIEnv* env, jclass cls, const std::
       call->result = TypeOf(resultName);
       if (call->result == JType::Ref) SetResultForm(env, result.get(), resultName, *call);
     }
+    call->refParams = std::any_of(call->params.begin(), call->params.end(),
+                                  [](const ParamInfo& p) { return p.type == JType::Ref; });
     call->id = env->FromReflectedMethod(member.get());
     bestCost = cost;
     best = std::move(call);
