@@ -103,9 +103,14 @@ class CallCache {
   static bool Cacheable(JavaArgs args) {
     return std::none_of(args.begin(), args.end(), [](const JavaValue& a) { return a.kind == JavaValue::Kind::Array; });
   }
-  // Member names are short: compared in place rather than through memcmp.
+  // Member names are short: compared in place rather than through memcmp
+  // (which std::equal on characters becomes).
   static bool SameName(const std::string& a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
   }
   static bool Matches(const Entry& e, JavaArgs args) {
     if (e.kinds.size() != args.size()) return false;

@@ -164,18 +164,22 @@ JavaValue Invoke(JNIEnv* env, const ResolvedCall& call, jobject target, jclass c
   return InvokeWith(env, call, target, cls, jni.get());
 }
 
+// The first call in a way the cache lacks: resolved, kept where the cache
+// takes it, and made. Out of line so the cached path holds no shared pointer.
+[[gnu::noinline]] JavaValue ResolveAndInvoke(JNIEnv* env, const ClassInfo& info, Want want, jobject target,
+                                             std::string_view method, JavaArgs args) {
+  const auto cls = static_cast<jclass>(info.cls.get());
+  const std::shared_ptr<const ResolvedCall> resolved = Resolve(env, cls, info.name, std::string(method), args, want);
+  info.calls->Put(want, method, args, resolved);
+  return Invoke(env, *resolved, target, cls, args);
+}
+
 // A call through the class's cache, resolving it on first use.
 JavaValue CallThrough(JNIEnv* env, const ClassInfo& info, Want want, jobject target, std::string_view method,
                       JavaArgs args) {
-  const auto cls = static_cast<jclass>(info.cls.get());
-  const ResolvedCall* call = info.calls->Find(want, method, args);
-  std::shared_ptr<const ResolvedCall> resolved;
-  if (!call) {
-    resolved = Resolve(env, cls, info.name, std::string(method), args, want);
-    info.calls->Put(want, method, args, resolved);
-    call = resolved.get();
-  }
-  return Invoke(env, *call, target, cls, args);
+  if (const ResolvedCall* call = info.calls->Find(want, method, args)) [[likely]]
+    return Invoke(env, *call, target, static_cast<jclass>(info.cls.get()), args);
+  return ResolveAndInvoke(env, info, want, target, method, args);
 }
 
 std::string Dotted(std::string name) {
