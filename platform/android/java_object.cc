@@ -78,7 +78,7 @@ ClassRegistry& Classes() {
 constexpr std::size_t kInlineArgs = 6;
 
 // A host number or truth value as the JNI value of a primitive parameter.
-jvalue Primitive(const JavaValue& a, const ParamInfo& p) {
+inline jvalue Primitive(const JavaValue& a, const ParamInfo& p) {
   jvalue v;
   switch (p.type) {
     case JType::Boolean: v.z = a.b ? JNI_TRUE : JNI_FALSE; break;

@@ -167,7 +167,8 @@ std::string Jvm::ClassPath() {
 
 namespace {
 
-JNIEnv* AttachedEnv() {
+// Out of line, so the attached thread's path through Env() saves no registers.
+[[gnu::noinline]] JNIEnv* AttachedEnv() {
   if (attachment.env) return attachment.env;
   JavaVM* vm = StartedVm();
   if (attachment.env) return attachment.env;  // this thread just created the JVM
@@ -189,7 +190,8 @@ JNIEnv* AttachedEnv() {
 }  // namespace
 
 JNIEnv* Jvm::Env() {
-  if (attachedEnv) return attachedEnv;
+  if (attachedEnv) [[likely]]
+    return attachedEnv;
   attachedEnv = AttachedEnv();
   return attachedEnv;
 }
