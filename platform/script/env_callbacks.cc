@@ -10,17 +10,15 @@ namespace script {
 
 v8::Local<v8::Function> EnvState::WrapCallable(std::shared_ptr<void> fn, const detail::ClassInfo& tag,
                                               v8::FunctionCallback trampoline) {
-  void* ptr = fn.get();
-  if (detail::ObjectHolder* known = wrappers_.Find(detail::HolderKey{ptr, &tag}))
-    return known->handle.Get(isolate_).As<v8::Function>();
-  auto holder = NewHolder(std::move(fn), ptr, &tag);
-  detail::ObjectHolder* raw = holder.get();
+  const auto [raw, filed] = wrappers_.FindOrFile(detail::HolderKey{fn.get(), &tag}, fn, this);
+  if (!filed) return raw->handle.Get(isolate_).As<v8::Function>();
   v8::Local<v8::Function> function;
   if (!v8::Function::New(context(), trampoline, v8::External::New(isolate_, raw)).ToLocal(&function) ||
       !function->SetPrivate(context(), callableKey_.Get(isolate_), v8::External::New(isolate_, raw)).FromMaybe(false)) {
+    wrappers_.Forget(raw);
     throw BindingError("a host callback could not be handed to the script");
   }
-  wrappers_.Keep(isolate_, std::move(holder), function);
+  detail::WrapperTable::Keep(isolate_, *raw, function);
   return function;
 }
 

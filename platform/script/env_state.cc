@@ -20,11 +20,6 @@ void ReleaseHostBytes(void*, size_t, void* keep) {
 
 // ---------------------------------------------------------------- host objects
 
-std::unique_ptr<detail::ObjectHolder> EnvState::NewHolder(std::shared_ptr<void> owner, void* ptr,
-                                                          const detail::ClassInfo* cls) {
-  return std::make_unique<detail::ObjectHolder>(detail::ObjectHolder{std::move(owner), ptr, cls, this, {}});
-}
-
 // The object and class a wrapper is keyed by: the most derived bound class
 // when the host knows the object's run-time type.
 detail::HolderKey EnvState::MostDerived(const detail::HostRef& ref) const {
@@ -35,22 +30,23 @@ detail::HolderKey EnvState::MostDerived(const detail::HostRef& ref) const {
   return {ref.ptr, ref.cls};
 }
 
-void EnvState::Attach(v8::Local<v8::Object> object, std::shared_ptr<void> owner, void* ptr,
-                      const detail::ClassInfo* cls) {
-  auto holder = NewHolder(std::move(owner), ptr, cls);
+void EnvState::Attach(v8::Local<v8::Object> object, detail::ObjectHolder& holder) {
   object->SetAlignedPointerInInternalField(0, this);
-  object->SetAlignedPointerInInternalField(1, holder.get());
-  wrappers_.Keep(isolate_, std::move(holder), object);
+  object->SetAlignedPointerInInternalField(1, &holder);
+  detail::WrapperTable::Keep(isolate_, holder, object);
 }
 
 v8::Local<v8::Object> EnvState::Wrap(const detail::HostRef& ref) {
-  const auto [ptr, cls] = MostDerived(ref);
-  if (!IsBound(*cls)) throw BindingError("class is not bound for scripts: " + cls->typeName);
-  if (detail::ObjectHolder* known = wrappers_.Find(detail::HolderKey{ptr, cls})) return known->handle.Get(isolate_);
+  const auto key = MostDerived(ref);
+  if (!IsBound(*key.cls)) throw BindingError("class is not bound for scripts: " + key.cls->typeName);
+  const auto [holder, filed] = wrappers_.FindOrFile(key, ref.object, this);
+  if (!filed) return holder->handle.Get(isolate_);
   v8::Local<v8::Object> object;
-  if (!templates_.NewInstance(*this, *cls).ToLocal(&object))
-    throw BindingError("a wrapper could not be made for " + cls->path);
-  Attach(object, ref.object, ptr, cls);
+  if (!templates_.NewInstance(*this, *key.cls).ToLocal(&object)) {
+    wrappers_.Forget(holder);
+    throw BindingError("a wrapper could not be made for " + key.cls->path);
+  }
+  Attach(object, *holder);
   return object;
 }
 
@@ -69,7 +65,7 @@ void EnvState::AdoptConstructed(const v8::FunctionCallbackInfo<v8::Value>& info,
     info.GetReturnValue().Set(Wrap(ref));
     return;
   }
-  Attach(self, ref.object, ptr, cls);
+  Attach(self, *wrappers_.FindOrFile({ptr, cls}, ref.object, this).first);
 }
 
 v8::Local<v8::Function> EnvState::ConstructorOf(const detail::ClassInfo& cls) {

@@ -195,8 +195,8 @@ class EnvState {
   void InstallTimers();
   // The object that holds the last segment of a dotted path, made as needed.
   v8::Local<v8::Object> OwnerOf(const std::vector<std::string>& segments);
-  void Attach(v8::Local<v8::Object> object, std::shared_ptr<void> owner, void* ptr, const detail::ClassInfo* cls);
-  std::unique_ptr<detail::ObjectHolder> NewHolder(std::shared_ptr<void> owner, void* ptr, const detail::ClassInfo* cls);
+  // Makes `object` the wrapper of a holder just filed.
+  void Attach(v8::Local<v8::Object> object, detail::ObjectHolder& holder);
   [[nodiscard]] detail::HolderKey MostDerived(const detail::HostRef& ref) const;
   void ReleaseTimer(const detail::Timer& timer);
   v8::Local<v8::Value> BuildHostError(const std::exception_ptr& error, std::string_view where);

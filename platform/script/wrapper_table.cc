@@ -13,20 +13,22 @@ void OnWrapperCollected(const v8::WeakCallbackInfo<ObjectHolder>& info) {
 
 }  // namespace
 
-ObjectHolder* WrapperTable::Keep(v8::Isolate* isolate, std::unique_ptr<ObjectHolder> holder,
-                                 v8::Local<v8::Object> wrapper) {
-  holder->handle.Reset(isolate, wrapper);
-  holder->handle.SetWeak(holder.get(), &OnWrapperCollected, v8::WeakCallbackType::kParameter);
-  ObjectHolder* kept = holder.get();
-  const auto key = holder->key();
-  holders_[key] = std::move(holder);
-  return kept;
+std::pair<ObjectHolder*, bool> WrapperTable::FindOrFile(const HolderKey& key, const std::shared_ptr<void>& owner,
+                                                        EnvState* state) {
+  auto [it, filed] = holders_.try_emplace(key);
+  if (filed) it->second = ObjectHolder{owner, key.ptr, key.cls, state, {}};
+  return {&it->second, filed};
+}
+
+void WrapperTable::Keep(v8::Isolate* isolate, ObjectHolder& holder, v8::Local<v8::Object> wrapper) {
+  holder.handle.Reset(isolate, wrapper);
+  holder.handle.SetWeak(&holder, &OnWrapperCollected, v8::WeakCallbackType::kParameter);
 }
 
 void WrapperTable::Collected(ObjectHolder* holder) {
   holder->handle.Reset();
   drops_.push_back(std::move(holder->object));
-  holders_.erase(holder->key());
+  holders_.erase(holder->key());  // ends *holder
 }
 
 bool WrapperTable::DrainDrops() {
@@ -43,7 +45,7 @@ bool WrapperTable::DrainDrops() {
 
 bool WrapperTable::AnyHeldOnlyByWrapper() const {
   for (const auto& [key, holder] : holders_) {
-    if (holder->object.use_count() == 1) return true;
+    if (holder.object.use_count() == 1) return true;
   }
   return false;
 }
@@ -51,8 +53,8 @@ bool WrapperTable::AnyHeldOnlyByWrapper() const {
 std::vector<std::shared_ptr<void>> WrapperTable::Clear() {
   std::vector<std::shared_ptr<void>> owned;
   for (auto& [key, holder] : holders_) {
-    holder->handle.Reset();
-    owned.push_back(std::move(holder->object));
+    holder.handle.Reset();
+    owned.push_back(std::move(holder.object));
   }
   holders_.clear();
   for (auto& drop : drops_) owned.push_back(std::move(drop));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/script/class_info.h"
@@ -46,10 +47,17 @@ class WrapperTable {
   // The holder filed under `key`, or null.
   [[nodiscard]] ObjectHolder* Find(const HolderKey& key) const {
     auto it = holders_.find(key);
-    return it == holders_.end() ? nullptr : it->second.get();
+    return it == holders_.end() ? nullptr : const_cast<ObjectHolder*>(&it->second);
   }
-  // Makes `wrapper` the holder's weak handle and files the holder under its key.
-  ObjectHolder* Keep(v8::Isolate* isolate, std::unique_ptr<ObjectHolder> holder, v8::Local<v8::Object> wrapper);
+  // The holder filed under `key`, and whether it was filed just now for
+  // `owner` (its wrapper still to be made and kept, or the holder forgotten).
+  // Holders live in the table's own nodes: a new wrapper costs one
+  // allocation and one lookup.
+  std::pair<ObjectHolder*, bool> FindOrFile(const HolderKey& key, const std::shared_ptr<void>& owner, EnvState* state);
+  // Makes `wrapper` the weak handle of a holder just filed.
+  static void Keep(v8::Isolate* isolate, ObjectHolder& holder, v8::Local<v8::Object> wrapper);
+  // Forgets a holder filed just now whose wrapper could not be made.
+  void Forget(ObjectHolder* holder) { holders_.erase(holder->key()); }
   // V8 collected the holder's wrapper: forget it; its host object waits for DrainDrops.
   void Collected(ObjectHolder* holder);
   // The final drops of collected wrappers; false when there was none.
@@ -63,7 +71,7 @@ class WrapperTable {
   [[nodiscard]] std::vector<std::shared_ptr<void>> Clear();
 
  private:
-  std::unordered_map<HolderKey, std::unique_ptr<ObjectHolder>, HolderKeyHash> holders_;
+  std::unordered_map<HolderKey, ObjectHolder, HolderKeyHash> holders_;
   std::vector<std::shared_ptr<void>> drops_;
 };
 
