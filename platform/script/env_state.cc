@@ -31,8 +31,9 @@ detail::HolderKey EnvState::MostDerived(const detail::HostRef& ref) const {
 }
 
 void EnvState::Attach(v8::Local<v8::Object> object, detail::ObjectHolder& holder) {
-  object->SetAlignedPointerInInternalField(0, this);
-  object->SetAlignedPointerInInternalField(1, &holder);
+  int fields[] = {0, 1};
+  void* values[] = {this, &holder};
+  object->SetAlignedPointerInInternalFields(2, fields, values);
   detail::WrapperTable::Keep(isolate_, holder, object);
 }
 

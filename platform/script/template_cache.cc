@@ -47,6 +47,7 @@ void TemplateCache::Bind(const ClassRegistry::Snapshot& snapshot) {
   bound_.assign(snapshot.infoCount, 0);
   templates_.resize(snapshot.infoCount);
   constructors_.resize(snapshot.infoCount);
+  instances_.resize(snapshot.infoCount);
   classes_ = snapshot.classes;
   for (const ClassInfo* cls : snapshot.classes) {
     bound_[cls->id] = 1;
@@ -110,8 +111,13 @@ v8::Local<v8::Function> TemplateCache::ConstructorOf(EnvState& st, const ClassIn
 }
 
 v8::MaybeLocal<v8::Object> TemplateCache::NewInstance(EnvState& st, const ClassInfo& cls) {
-  (void)ConstructorOf(st, cls);
-  return TemplateFor(st, cls)->InstanceTemplate()->NewInstance(st.isolate()->GetCurrentContext());
+  v8::Isolate* isolate = st.isolate();
+  auto& instance = instances_[cls.id];
+  if (instance.IsEmpty()) {
+    (void)ConstructorOf(st, cls);
+    instance.Reset(isolate, TemplateFor(st, cls)->InstanceTemplate());
+  }
+  return instance.Get(isolate)->NewInstance(isolate->GetCurrentContext());
 }
 
 const ClassInfo* TemplateCache::ClassOfConstructor(v8::Isolate* isolate, v8::Local<v8::Value> value) const {
@@ -126,6 +132,7 @@ const ClassInfo* TemplateCache::ClassOfConstructor(v8::Isolate* isolate, v8::Loc
 void TemplateCache::Clear() {
   for (auto& t : templates_) t.Reset();
   for (auto& c : constructors_) c.Reset();
+  for (auto& i : instances_) i.Reset();
 }
 
 }  // namespace script::detail

@@ -53,6 +53,9 @@ class TemplateCache {
   std::unordered_map<std::type_index, const ClassInfo*> byType_;
   std::vector<v8::Global<v8::FunctionTemplate>> templates_;
   std::vector<v8::Global<v8::Function>> constructors_;
+  // Kept once a class's constructor is made: a wrapper per call asks for
+  // neither the template nor the constructor again.
+  std::vector<v8::Global<v8::ObjectTemplate>> instances_;
 };
 
 }  // namespace script::detail
