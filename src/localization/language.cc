@@ -18,7 +18,7 @@ std::invalid_argument NullKey() { return std::invalid_argument("Value cannot be 
 
 }  // namespace
 
-Language::Language() = default;
+Language::Language() : text_changes_(std::make_shared<engine::ChangeFlags>()) {}
 Language::~Language() = default;
 
 void Language::Awake() {
@@ -60,8 +60,19 @@ void Language::CheckUpdater() {
       u.ModifyIdentifier();
       u.ModifyContent();
     }
-    if (settled_texts_.size() <= i) settled_texts_.resize(i + 1);
-    settled_texts_[i] = {element.get(), u.IsUpdating() ? SettledText::kUnsettled : element->GetTextVersion()};
+    if (settled_texts_.size() <= i) {
+      settled_texts_.resize(i + 1, nullptr);
+      text_changes_->Resize(i + 1);
+    }
+    if (u.IsUpdating()) {
+      settled_texts_[i] = nullptr;
+      continue;
+    }
+    // A text watched here once keeps raising this position while it is set,
+    // even after it moved elsewhere in the list: that costs one extra look.
+    if (settled_texts_[i] != element.get()) element->WatchChanges(text_changes_, i);
+    text_changes_->Lower(i);
+    settled_texts_[i] = element.get();
   }
   for (std::size_t i = 0; i < targetImgs.size(); ++i) {
     const auto& entry = targetImgs[i];
@@ -75,21 +86,17 @@ void Language::CheckUpdater() {
 }
 
 std::size_t Language::SkipSettledTexts(std::size_t from) const {
-  constexpr std::size_t kLookAhead = 16;
   // A text bound and not set since it was last seen so needs nothing, live
-  // or not, so this scan reads only the cache and each text's version.
+  // or not, so this scan reads only the list, the settled texts and their
+  // flags, never a text itself.
   const std::size_t n = std::min(targetTxts.size(), settled_texts_.size());
   const std::shared_ptr<engine::Text>* texts = targetTxts.data();
-  const SettledText* settled = settled_texts_.data();
+  const engine::Text* const* settled = settled_texts_.data();
+  const std::uint8_t* changed = text_changes_->data();
   std::size_t i = from;
   while (i < n) {
-    // The texts lie apart in memory, each read once: ask for one's version
-    // some steps ahead, so that it is in cache by the time the scan gets there.
-    if (i + kLookAhead < n) {
-      if (const engine::Text* ahead = texts[i + kLookAhead].get()) __builtin_prefetch(ahead->TextVersionLocation());
-    }
     const engine::Text* t = texts[i].get();
-    if (!t || settled[i].text != t || settled[i].version != t->GetTextVersion()) break;
+    if (!t || settled[i] != t || changed[i] != 0) break;
     ++i;
   }
   return i;

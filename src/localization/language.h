@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/change_flags.h"
 #include "platform/engine/component.h"
 #include "platform/engine/graphic.h"
 #include "platform/engine/image.h"
@@ -103,15 +104,12 @@ class Language : public engine::Component {
     const engine::Graphic* target = nullptr;
     Updater* updater = nullptr;
   };
-  // Per text position: the text seen there and its version when its updater
-  // was found not updating. Until the text is set again (which every write
-  // of an updater does), a check has nothing to do for it. Kept apart from
-  // the updaters so that the periodic check of bound texts reads only these.
-  struct SettledText {
-    static constexpr std::uint64_t kUnsettled = ~std::uint64_t{0};
-    const engine::Text* text = nullptr;
-    std::uint64_t version = kUnsettled;
-  };
+  // Per text position: the text seen there when its updater was found not
+  // updating (null: none yet). Each such text raises its position's flag in
+  // `text_changes_` whenever it is set (which every write of an updater
+  // does); until then a check has nothing to do for it. Both lie in arrays
+  // of their own, so the periodic check of bound texts scans contiguous
+  // memory and never visits a settled text.
   // The first text position from `from` on that needs a look.
   [[nodiscard]] std::size_t SkipSettledTexts(std::size_t from) const;
   Updater& CachedUpdater(std::size_t index, const std::shared_ptr<engine::Graphic>& target, ImageType fixedType,
@@ -126,7 +124,8 @@ class Language : public engine::Component {
   std::optional<std::vector<std::unique_ptr<Updater>>> updaters;
   std::unordered_map<const engine::Graphic*, Updater*> updater_index_;
   std::vector<CacheSlot> text_cache_;
-  std::vector<SettledText> settled_texts_;
+  std::vector<const engine::Text*> settled_texts_;
+  std::shared_ptr<engine::ChangeFlags> text_changes_;
   std::vector<CacheSlot> image_cache_;
 };
 

@@ -3,7 +3,9 @@
 // sizing, and instances and targets that die.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/engine.h"
@@ -140,6 +142,45 @@ TEST_F(LanguageTest, AnEmptyMapRewritesEveryUpdaterOfEveryInstance) {
   late->SetText("drift");
   engine_->Step(10);
   EXPECT_EQ(late->GetText(), "drift") << "a disabled instance gets no periodic check";
+}
+
+// A settled text is skipped until it is set again: however it was watched
+// (shared by two instances, moved in the list, watched by an instance that
+// has gone), the next check after a drift restores it.
+TEST_F(LanguageTest, ADriftIsSeenWhereverTheTextIsListed) {
+  Load();
+  auto other = engine_->CreateGameObject("Other")->AddComponent<Language>(
+      [&](Language& l) { l.targetTxts = {lang_->targetTxts[1], lang_->targetTxts[0]}; });
+  Language::Add("#TITLE#", "Welcome");
+  auto checkBoth = [&] {
+    lang_->CheckUpdater();
+    if (other) other->CheckUpdater();
+  };
+  checkBoth();
+  const std::function<void()> moves[] = {
+      [] {},
+      [&] { std::swap(lang_->targetTxts[0], lang_->targetTxts[1]); },
+      [&] { std::swap(other->targetTxts[0], other->targetTxts[1]); },
+      [&] {  // its flags go with it; the texts it watched are set as before
+        engine::Engine::DestroyImmediate(other->GetGameObject());
+        other.reset();
+      },
+  };
+  for (std::size_t m = 0; m < std::size(moves); ++m) {
+    SCOPED_TRACE(m);
+    moves[m]();
+    checkBoth();  // settles every text where it now lies
+    auto title = std::find_if(lang_->targetTxts.begin(), lang_->targetTxts.end(),
+                              [](const auto& t) { return t->GetName() == "Title-#TITLE#"; });
+    ASSERT_NE(title, lang_->targetTxts.end());
+    (*title)->SetText("scribbled");
+    lang_->CheckUpdater();
+    EXPECT_EQ((*title)->GetText(), "Welcome");
+    if (!other) continue;
+    (*title)->SetText("scribbled");
+    other->CheckUpdater();
+    EXPECT_EQ((*title)->GetText(), "Welcome");
+  }
 }
 
 TEST_F(LanguageTest, ClearEmptiesTheTablesWithoutRefreshing) {
