@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -64,18 +65,33 @@ std::string StatusLine(int fd) {
 class Warnings {
  public:
   void Add(const std::string& message) {
-    std::lock_guard lock(mu_);
-    messages_.push_back(message);
+    {
+      std::lock_guard lock(mu_);
+      messages_.push_back(message);
+    }
+    added_.notify_all();
   }
   std::vector<std::string> All() {
     std::lock_guard lock(mu_);
     return messages_;
   }
+  // Whether `count` messages arrived within `timeout`.
+  bool WaitFor(int count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mu_);
+    return added_.wait_for(lock, timeout, [&] { return messages_.size() >= static_cast<std::size_t>(count); });
+  }
 
  private:
   std::mutex mu_;
+  std::condition_variable added_;
   std::vector<std::string> messages_;
 };
+
+std::string Joined(const std::vector<std::string>& messages) {
+  std::string out;
+  for (const auto& m : messages) out += "\n  " + m;
+  return out;
+}
 
 // Lowers the soft descriptor limit for the test's life.
 class DescriptorLimit {
@@ -115,20 +131,22 @@ TEST(DevToolsServerOutOfDescriptors, BacksOffSaysSoOncePerEpisodeAndRecovers) {
     ASSERT_GE(client, 0) << episode;
     clients.push_back(client);
 
-    std::this_thread::sleep_for(200ms);
+    // The server meets the full table and says so (a loaded machine may take a while to get there).
+    ASSERT_TRUE(warnings.WaitFor(2 * episode - 1, 10s)) << episode << Joined(warnings.All());
     const double before = CpuSeconds();
     std::this_thread::sleep_for(1s);
     // A loop that retries at once burns the whole second.
     EXPECT_LT(CpuSeconds() - before, 0.5) << episode;
     auto seen = warnings.All();
-    ASSERT_EQ(seen.size(), static_cast<std::size_t>(2 * episode - 1)) << episode;
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(2 * episode - 1)) << episode << Joined(seen);
     EXPECT_NE(seen.back().find("cannot accept a connection"), std::string::npos) << seen.back();
 
     // Descriptors free again: the waiting connection is served.
     for (int fd : filler) ::close(fd);
     EXPECT_EQ(StatusLine(client), "HTTP/1.1 200 OK") << episode;
+    ASSERT_TRUE(warnings.WaitFor(2 * episode, 10s)) << episode << Joined(warnings.All());
     seen = warnings.All();
-    ASSERT_EQ(seen.size(), static_cast<std::size_t>(2 * episode)) << episode;
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(2 * episode)) << episode << Joined(seen);
     EXPECT_NE(seen.back().find("accepting connections again"), std::string::npos) << seen.back();
   }
   for (int fd : clients) ::close(fd);
