@@ -141,9 +141,17 @@ TEST(DevToolsServerOutOfDescriptors, BacksOffSaysSoOncePerEpisodeAndRecovers) {
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(2 * episode - 1)) << episode << Joined(seen);
     EXPECT_NE(seen.back().find("cannot accept a connection"), std::string::npos) << seen.back();
 
-    // Descriptors free again: the waiting connection is served.
+    // Descriptors free again: the waiting connection is served. An accept
+    // needs a free descriptor before it looks for a connection, so the one
+    // that failed may have come after this client was taken (a descriptor
+    // the last episode's session let go); a further client is then the one
+    // whose accept says the server is back.
     for (int fd : filler) ::close(fd);
     EXPECT_EQ(StatusLine(client), "HTTP/1.1 200 OK") << episode;
+    const int probe = Connect(server.port());
+    ASSERT_GE(probe, 0) << episode;
+    EXPECT_EQ(StatusLine(probe), "HTTP/1.1 200 OK") << episode;
+    ::close(probe);
     ASSERT_TRUE(warnings.WaitFor(2 * episode, 10s)) << episode << Joined(warnings.All());
     seen = warnings.All();
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(2 * episode)) << episode << Joined(seen);
