@@ -100,7 +100,7 @@ Replacement::Replacement(fs::path target, unsigned mode) : target_(std::move(tar
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = (target_.parent_path() / TemporaryPrefix(target_)).string();
     for (int i = 0; i < 12; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-    fd_.Reset(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode)));
+    fd_.Reset(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode)));
     if (fd_) {
       temp_ = std::move(name);
       return;

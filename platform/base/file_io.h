@@ -72,6 +72,7 @@ class Replacement {
   // mid-write leaves one behind.
   [[nodiscard]] static std::string TemporaryPrefix(const std::filesystem::path& target);
 
+  // Open for reading too, so that what was written can be read back before the commit.
   [[nodiscard]] int Descriptor() const { return fd_.Get(); }
   [[nodiscard]] const std::filesystem::path& TemporaryPath() const { return temp_; }
 

@@ -74,17 +74,13 @@ class Scratch {
     }
   }
 
-  // The result opened again for reading, refused unless it is still the file
-  // made here: a name swapped in the folder must not feed the target.
-  [[nodiscard]] util::PosixFile OpenForReading() const {
-    util::PosixFile in = util::PosixFile::OpenRead(file_->TemporaryPath().string(), util::PosixFile::Share::Any);
-    struct stat made {};
-    struct stat opened {};
-    if (::fstat(Descriptor(), &made) != 0 || ::fstat(in.Descriptor(), &opened) != 0 ||
-        made.st_dev != opened.st_dev || made.st_ino != opened.st_ino) {
-      throw util::FileIOError("The result in the making was replaced: '" + in.Path() + "'.");
+  // Up to out.size() bytes of the result from `offset`; 0 at its end.
+  [[nodiscard]] std::size_t ReadAt(std::span<std::uint8_t> out, off_t offset) const {
+    for (;;) {
+      const ssize_t n = ::pread(Descriptor(), out.data(), out.size(), offset);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) util::ThrowFileError(errno, file_->TemporaryPath().string());
     }
-    return in;
   }
 
  private:
@@ -180,9 +176,11 @@ void CompressUtil::CompressFile(std::optional<std::string_view> sourcePath, std:
 
   // The target itself, opened for writing: created or truncated, and whatever
   // it is (a link, a file with other names, a device) it stays.
-  util::PosixFile made = scratch.OpenForReading();
   util::PosixFile written = util::PosixFile::OpenWrite(target, util::PosixFile::Share::None);
-  for (std::size_t got; (got = made.Read(buffer)) > 0;) written.WriteAll({buffer.data(), got});
+  off_t at = 0;
+  for (std::size_t got; (got = scratch.ReadAt(buffer, at)) > 0; at += static_cast<off_t>(got)) {
+    written.WriteAll({buffer.data(), got});
+  }
   if (written.IsRegular()) written.Sync();
   written.Close();
 }
