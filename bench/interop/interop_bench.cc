@@ -66,18 +66,48 @@ void BM_StaticCall_Raw(benchmark::State& state) {
 #ifdef TARVOLM_SDK_STANDIN_JAR
 constexpr int kUsersPerRun = 1000;
 
+// The stand-in SDK records every call it receives for the tests to read
+// back; a real SDK keeps no such list. Emptied after each 1,000 calls, on
+// every side alike, so that the list's growth is not what is measured.
+class StandinRecorder {
+ public:
+  StandinRecorder() {
+    JNIEnv* env = android::Jvm::Env();
+    recorder_ = env->FindClass("com/k5027/union/tarvolm/Recorder");
+    clear_ = recorder_ ? env->GetStaticMethodID(recorder_, "clear", "()V") : nullptr;
+    if (!clear_) env->ExceptionClear();
+  }
+  void Clear() const {
+    if (!clear_) return;
+    JNIEnv* env = android::Jvm::Env();
+    env->CallStaticVoidMethod(recorder_, clear_);
+    env->ExceptionClear();
+  }
+
+ private:
+  jclass recorder_ = nullptr;
+  jmethodID clear_ = nullptr;
+};
+
 void BM_GetUser_Script(benchmark::State& state) {
   script::JsEnv env(std::make_shared<script::DefaultLoader>());
   env.Eval("function users(n) { let last; for (let i = 0; i < n; i++) last = MirsaAntiAddiction.GetUser(); return last; }",
            "bench");
-  for (auto _ : state) env.Eval("users(" + std::to_string(kUsersPerRun) + ").getNick()", "run");
+  const StandinRecorder recorder;
+  const std::string run = "users(" + std::to_string(kUsersPerRun) + ").getNick()";
+  for (auto _ : state) {
+    env.Eval(run, "run");
+    recorder.Clear();
+  }
   state.SetItemsProcessed(state.iterations() * kUsersPerRun);
 }
 
 // The driver alone, from C++: what of the script's time is the interop's.
 void BM_GetUser_Driver(benchmark::State& state) {
+  const StandinRecorder recorder;
   for (auto _ : state) {
     for (int i = 0; i < kUsersPerRun; ++i) benchmark::DoNotOptimize(MirsaAntiAddiction::GetUser());
+    recorder.Clear();
   }
   state.SetItemsProcessed(state.iterations() * kUsersPerRun);
 }
@@ -98,6 +128,7 @@ void BM_GetUser_Raw(benchmark::State& state) {
     state.SkipWithError("the stand-in SDK is not on the class path");
     return;
   }
+  const StandinRecorder recorder;
   std::u16string units;
   for (auto _ : state) {
     for (int i = 0; i < kUsersPerRun; ++i) {
@@ -113,6 +144,7 @@ void BM_GetUser_Raw(benchmark::State& state) {
       }
       env->DeleteLocalRef(user);
     }
+    recorder.Clear();
   }
   state.SetItemsProcessed(state.iterations() * kUsersPerRun);
 }

@@ -2,6 +2,7 @@
 
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -34,6 +35,13 @@ std::u16string Utf16FromUtf8(std::string_view utf8) {
 
 std::string Utf8FromUtf16(std::u16string_view utf16) {
   if (utf16.empty()) return {};
+  // Most texts that cross are ASCII: each unit is its own byte, and the
+  // result is made at its size (short ones need no allocation).
+  if (std::all_of(utf16.begin(), utf16.end(), [](char16_t u) { return u < 0x80; })) {
+    std::string out(utf16.size(), '\0');
+    std::transform(utf16.begin(), utf16.end(), out.begin(), [](char16_t u) { return static_cast<char>(u); });
+    return out;
+  }
   RequireLength(utf16.size());
   // A unit never gives more than three bytes (a pair gives four for two).
   std::string out(utf16.size() * 3, '\0');

@@ -15,9 +15,15 @@ void OnWrapperCollected(const v8::WeakCallbackInfo<ObjectHolder>& info) {
 
 std::pair<ObjectHolder*, bool> WrapperTable::FindOrFile(const HolderKey& key, const std::shared_ptr<void>& owner,
                                                         EnvState* state) {
-  auto [it, filed] = holders_.try_emplace(key);
-  if (filed) it->second = ObjectHolder{owner, key.ptr, key.cls, state, {}};
-  return {&it->second, filed};
+  if (2 * (size_ + 1) > slots_.size()) Grow();
+  std::size_t i = Home(key);
+  for (; slots_[i].holder; i = Next(i)) {
+    if (slots_[i].key == key) return {slots_[i].holder.get(), false};
+  }
+  slots_[i].key = key;
+  slots_[i].holder = std::make_unique<ObjectHolder>(ObjectHolder{owner, key.ptr, key.cls, state, {}});
+  ++size_;
+  return {slots_[i].holder.get(), true};
 }
 
 void WrapperTable::Keep(v8::Isolate* isolate, ObjectHolder& holder, v8::Local<v8::Object> wrapper) {
@@ -28,7 +34,37 @@ void WrapperTable::Keep(v8::Isolate* isolate, ObjectHolder& holder, v8::Local<v8
 void WrapperTable::Collected(ObjectHolder* holder) {
   holder->handle.Reset();
   drops_.push_back(std::move(holder->object));
-  holders_.erase(holder->key());  // ends *holder
+  Erase(holder->key());  // ends *holder
+}
+
+void WrapperTable::Erase(const HolderKey& key) {
+  if (slots_.empty()) return;
+  std::size_t i = Home(key);
+  for (; !(slots_[i].holder && slots_[i].key == key); i = Next(i)) {
+    if (!slots_[i].holder) return;
+  }
+  slots_[i] = Slot{};
+  --size_;
+  // Close the gap: each later slot of the run whose home lies at or before
+  // the gap (cyclically) moves into it, so no lookup's run is broken.
+  for (std::size_t j = Next(i); slots_[j].holder; j = Next(j)) {
+    const std::size_t home = Home(slots_[j].key);
+    const bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+    if (!movable) continue;
+    slots_[i] = std::exchange(slots_[j], Slot{});
+    i = j;
+  }
+}
+
+void WrapperTable::Grow() {
+  const std::size_t capacity = slots_.empty() ? 64 : slots_.size() * 2;
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
+  for (Slot& s : old) {
+    if (!s.holder) continue;
+    std::size_t i = Home(s.key);
+    while (slots_[i].holder) i = Next(i);
+    slots_[i] = std::move(s);
+  }
 }
 
 bool WrapperTable::DrainDrops() {
@@ -44,19 +80,21 @@ bool WrapperTable::DrainDrops() {
 }
 
 bool WrapperTable::AnyHeldOnlyByWrapper() const {
-  for (const auto& [key, holder] : holders_) {
-    if (holder.object.use_count() == 1) return true;
+  for (const Slot& s : slots_) {
+    if (s.holder && s.holder->object.use_count() == 1) return true;
   }
   return false;
 }
 
 std::vector<std::shared_ptr<void>> WrapperTable::Clear() {
   std::vector<std::shared_ptr<void>> owned;
-  for (auto& [key, holder] : holders_) {
-    holder.handle.Reset();
-    owned.push_back(std::move(holder.object));
+  for (Slot& s : slots_) {
+    if (!s.holder) continue;
+    s.holder->handle.Reset();
+    owned.push_back(std::move(s.holder->object));
   }
-  holders_.clear();
+  slots_.clear();
+  size_ = 0;
   for (auto& drop : drops_) owned.push_back(std::move(drop));
   drops_.clear();
   return owned;

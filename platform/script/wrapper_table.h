@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,20 +43,26 @@ struct ObjectHolder {
 
 class WrapperTable {
  public:
+  WrapperTable() = default;
+  WrapperTable(const WrapperTable&) = delete;
+  WrapperTable& operator=(const WrapperTable&) = delete;
+
   // The holder filed under `key`, or null.
   [[nodiscard]] ObjectHolder* Find(const HolderKey& key) const {
-    auto it = holders_.find(key);
-    return it == holders_.end() ? nullptr : const_cast<ObjectHolder*>(&it->second);
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = Home(key);; i = Next(i)) {
+      const Slot& s = slots_[i];
+      if (!s.holder) return nullptr;
+      if (s.key == key) return s.holder.get();
+    }
   }
   // The holder filed under `key`, and whether it was filed just now for
   // `owner` (its wrapper still to be made and kept, or the holder forgotten).
-  // Holders live in the table's own nodes: a new wrapper costs one
-  // allocation and one lookup.
   std::pair<ObjectHolder*, bool> FindOrFile(const HolderKey& key, const std::shared_ptr<void>& owner, EnvState* state);
   // Makes `wrapper` the weak handle of a holder just filed.
   static void Keep(v8::Isolate* isolate, ObjectHolder& holder, v8::Local<v8::Object> wrapper);
   // Forgets a holder filed just now whose wrapper could not be made.
-  void Forget(ObjectHolder* holder) { holders_.erase(holder->key()); }
+  void Forget(ObjectHolder* holder) { Erase(holder->key()); }
   // V8 collected the holder's wrapper: forget it; its host object waits for DrainDrops.
   void Collected(ObjectHolder* holder);
   // The final drops of collected wrappers; false when there was none.
@@ -71,7 +76,24 @@ class WrapperTable {
   [[nodiscard]] std::vector<std::shared_ptr<void>> Clear();
 
  private:
-  std::unordered_map<HolderKey, ObjectHolder, HolderKeyHash> holders_;
+  // An open-addressed table probed linearly: a lookup reads one run of
+  // adjacent slots, each with its key in place, rather than a chain of nodes
+  // spread over the heap. A busy game keeps tens of thousands of wrappers
+  // waiting for collection, so that difference is a cache miss or two on
+  // every wrapper made and every wrapper collected. Holders live apart, so
+  // their addresses (which V8 and the wrappers hold) never move.
+  struct Slot {
+    HolderKey key{nullptr, nullptr};
+    std::unique_ptr<ObjectHolder> holder;  // null: an empty slot
+  };
+
+  [[nodiscard]] std::size_t Home(const HolderKey& key) const { return HolderKeyHash{}(key) & (slots_.size() - 1); }
+  [[nodiscard]] std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
+  void Erase(const HolderKey& key);
+  void Grow();
+
+  std::vector<Slot> slots_;  // a power of two in size, at most half full
+  std::size_t size_ = 0;
   std::vector<std::shared_ptr<void>> drops_;
 };
 

@@ -138,6 +138,23 @@ TEST_F(Bindings, TheSameHostObjectKeepsTheSameWrapper) {
   EXPECT_TRUE(env->Eval<bool>("Tracked.Same(null, undefined)"));
 }
 
+TEST_F(Bindings, WrappersKeepTheirIdentityWhileOthersAroundThemAreCollected) {
+  // Thousands of wrappers, most collected between the kept ones: each kept
+  // object must still be found as its own wrapper, and new ones filed after.
+  const int before = Tracked::dropped;
+  env->Eval(
+      "globalThis.kept = []; for (let i = 0; i < 6000; i++) { const t = new Tracked('t' + i); if (i % 3 === 0) "
+      "kept.push(t); }");
+  env->Reclaim();
+  EXPECT_EQ(Tracked::dropped - before, 4000);
+  env->Eval("for (let i = 0; i < 3000; i++) kept.push(new Tracked('n' + i));");
+  EXPECT_TRUE(env->Eval<bool>("kept.every((t, i) => t.Self() === t && t.name === (i < 2000 ? 't' + 3 * i : 'n' + (i - 2000)))"));
+  EXPECT_EQ(env->Eval<int>("new Set(kept.map(t => t.Self())).size"), 5000);
+  env->Eval("kept = null;");
+  env->Reclaim();
+  EXPECT_EQ(Tracked::dropped - before, 9000);
+}
+
 TEST_F(Bindings, ReclaimRunsTheFinalDropOfCollectedWrappers) {
   const int before = Tracked::dropped;
   env->Eval("globalThis.kept = new Tracked('kept'); (() => { for (let i = 0; i < 10; i++) new Tracked('temp'); })();");

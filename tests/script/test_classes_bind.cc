@@ -77,6 +77,7 @@ const script::Registration kTestClasses([] {
   Class<Tracked>("Tracked")
       .Constructor(script::New<Tracked, std::string>())
       .Field("name", &Tracked::name)
+      .Method("Self", [](std::shared_ptr<Tracked> self) { return self; })
       .StaticMethod("Shared", &Tracked::Shared)
       .StaticMethod("Same", [](const std::shared_ptr<Tracked>& a, const std::shared_ptr<Tracked>& b) { return a == b; });
 
