@@ -56,7 +56,7 @@ struct ResolvedCall {
   JType result = JType::Void;
   ResultForm form = ResultForm::kAny;
   // A kObject result of a final class: every result is of exactly this class.
-  std::shared_ptr<const ClassInfo> exact;
+  const ClassInfo* exact = nullptr;
 };
 
 enum class Want : std::uint8_t { kStatic, kInstance, kConstructor };
@@ -128,11 +128,11 @@ class CallCache {
 };
 
 // The class of that dotted name, found once; JavaLookupError when there is none.
-std::shared_ptr<const ClassInfo> ClassNamed(JNIEnv* env, const std::string& dottedName);
+const ClassInfo* ClassNamed(JNIEnv* env, const std::string& dottedName);
 // The class an object is of.
-std::shared_ptr<const ClassInfo> ClassOfObject(JNIEnv* env, jobject object);
+const ClassInfo* ClassOfObject(JNIEnv* env, jobject object);
 // A class the caller holds a reference of, by its dotted name.
-std::shared_ptr<const ClassInfo> ClassFor(JNIEnv* env, jclass cls, const std::string& dottedName);
+const ClassInfo* ClassFor(JNIEnv* env, jclass cls, const std::string& dottedName);
 
 // Classes and members of java.lang the interop itself uses, resolved once.
 struct Reflect {

@@ -15,7 +15,7 @@ namespace {
 // classes met, which costs less than asking the JVM for its name.
 class ClassRegistry {
  public:
-  std::shared_ptr<const ClassInfo> Named(JNIEnv* env, const std::string& dottedName) {
+  const ClassInfo* Named(JNIEnv* env, const std::string& dottedName) {
     {
       std::lock_guard lock(mutex_);
       if (auto it = by_name_.find(dottedName); it != by_name_.end()) return it->second;
@@ -34,39 +34,40 @@ class ClassRegistry {
     return For(env, cls.get(), dottedName);
   }
 
-  std::shared_ptr<const ClassInfo> OfObject(JNIEnv* env, jobject object) {
+  const ClassInfo* OfObject(JNIEnv* env, jobject object) {
     LocalRef<jclass> cls(env, env->GetObjectClass(object));
     if (auto known = Known(env, cls.get())) return known;
     return For(env, cls.get(), ClassNameOf(env, cls.get()));
   }
 
-  std::shared_ptr<const ClassInfo> For(JNIEnv* env, jclass cls, const std::string& dottedName) {
+  const ClassInfo* For(JNIEnv* env, jclass cls, const std::string& dottedName) {
     if (auto known = Known(env, cls)) return known;
-    auto made = std::make_shared<const ClassInfo>(
+    auto made = std::make_unique<const ClassInfo>(
         ClassInfo{MakeGlobal(env, cls), dottedName, std::make_shared<CallCache>()});
     std::lock_guard lock(mutex_);
     // Another thread may have met it meanwhile: one entry per class.
     for (const auto& c : all_) {
-      if (env->IsSameObject(c->cls.get(), cls)) return c;
+      if (env->IsSameObject(c->cls.get(), cls)) return c.get();
     }
-    all_.push_back(made);
+    const ClassInfo* kept = all_.emplace_back(std::move(made)).get();
     // Two loaders may each have a class of one name: the name finds the first.
-    by_name_.emplace(dottedName, made);
-    return made;
+    by_name_.emplace(dottedName, kept);
+    return kept;
   }
 
  private:
-  std::shared_ptr<const ClassInfo> Known(JNIEnv* env, jclass cls) {
+  const ClassInfo* Known(JNIEnv* env, jclass cls) {
     std::lock_guard lock(mutex_);
     for (const auto& c : all_) {
-      if (env->IsSameObject(c->cls.get(), cls)) return c;
+      if (env->IsSameObject(c->cls.get(), cls)) return c.get();
     }
     return nullptr;
   }
 
   std::mutex mutex_;
-  std::vector<std::shared_ptr<const ClassInfo>> all_;
-  std::unordered_map<std::string, std::shared_ptr<const ClassInfo>> by_name_;
+  // Entries are never removed: classes and objects point at them.
+  std::vector<std::unique_ptr<const ClassInfo>> all_;
+  std::unordered_map<std::string, const ClassInfo*> by_name_;
 };
 
 ClassRegistry& Classes() {
@@ -189,13 +190,13 @@ std::string Dotted(std::string name) {
 
 }  // namespace
 
-std::shared_ptr<const ClassInfo> ClassNamed(JNIEnv* env, const std::string& dottedName) {
+const ClassInfo* ClassNamed(JNIEnv* env, const std::string& dottedName) {
   return Classes().Named(env, dottedName);
 }
 
-std::shared_ptr<const ClassInfo> ClassOfObject(JNIEnv* env, jobject object) { return Classes().OfObject(env, object); }
+const ClassInfo* ClassOfObject(JNIEnv* env, jobject object) { return Classes().OfObject(env, object); }
 
-std::shared_ptr<const ClassInfo> ClassFor(JNIEnv* env, jclass cls, const std::string& dottedName) {
+const ClassInfo* ClassFor(JNIEnv* env, jclass cls, const std::string& dottedName) {
   return Classes().For(env, cls, dottedName);
 }
 
@@ -226,18 +227,18 @@ AndroidJavaObject::AndroidJavaObject(const std::string& className, JavaArgs args
   const detail::JniArgs jni(env, *call, args);
   LocalRef<jobject> object(env, env->NewObjectA(cls, call->id, jni.get()));
   detail::ThrowIfPending(env);
-  object_ = MakeGlobal(env, object.get());
+  object_ = OwnedGlobalRef(env, object.get());
   class_ = detail::ClassOfObject(env, object.get());
 }
 
 AndroidJavaObject::AndroidJavaObject(JNIEnv* env, jobject object) {
   if (!object) throw NullReferenceError("a Java object is required here, not null");
-  object_ = MakeGlobal(env, object);
+  object_ = OwnedGlobalRef(env, object);
   class_ = detail::ClassOfObject(env, object);
 }
 
-AndroidJavaObject::AndroidJavaObject(JNIEnv* env, jobject object, std::shared_ptr<const detail::ClassInfo> cls)
-    : object_(MakeGlobal(env, object)), class_(std::move(cls)) {}
+AndroidJavaObject::AndroidJavaObject(JNIEnv* env, jobject object, const detail::ClassInfo* cls)
+    : object_(env, object), class_(cls) {}
 
 const std::string& AndroidJavaObject::ClassName() const { return class_->name; }
 

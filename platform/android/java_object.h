@@ -54,8 +54,9 @@ class AndroidJavaClass {
   [[nodiscard]] jclass get() const;
 
  private:
-  // Found once per process and name: classes stay loaded while the JVM runs.
-  std::shared_ptr<const detail::ClassInfo> class_;
+  // Found once per process and name: classes stay loaded while the JVM runs,
+  // and the interop keeps what it knows of each for the life of the process.
+  const detail::ClassInfo* class_;
 };
 
 class AndroidJavaObject {
@@ -67,7 +68,7 @@ class AndroidJavaObject {
   // Holds an existing object (any reference kind; null throws NullReferenceError).
   AndroidJavaObject(JNIEnv* env, jobject object);
   // Holds a non-null object whose class the interop already knows.
-  AndroidJavaObject(JNIEnv* env, jobject object, std::shared_ptr<const detail::ClassInfo> cls);
+  AndroidJavaObject(JNIEnv* env, jobject object, const detail::ClassInfo* cls);
 
   JavaValue Call(std::string_view method, JavaArgs args = {}) const;
   JavaValue Call(std::string_view method, std::initializer_list<JavaValue> args) const {
@@ -78,8 +79,8 @@ class AndroidJavaObject {
   [[nodiscard]] const std::string& ClassName() const;
 
  private:
-  GlobalRef object_;
-  std::shared_ptr<const detail::ClassInfo> class_;
+  OwnedGlobalRef object_;
+  const detail::ClassInfo* class_;  // kept by the interop for the life of the process
 };
 
 namespace detail {

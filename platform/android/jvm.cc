@@ -8,6 +8,8 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 #include "platform/android/host_classes.h"
 #include "platform/android/local_ref.h"
@@ -196,25 +198,54 @@ JNIEnv* Jvm::Env() {
   return attachedEnv;
 }
 
-GlobalRef MakeGlobal(JNIEnv* env, jobject ref) {
-  if (!ref) return nullptr;
-  // The deleter keeps the JVM itself, not the process record: a reference
-  // held by a static may be let go after that record is gone.
+namespace {
+
+// Deletes a global reference from any thread: one that is ending (or never
+// used Java) is attached just for this.
+void DeleteGlobal(JavaVM* vm, jobject global) noexcept {
+  JNIEnv* e = nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_10) == JNI_OK) {
+    e->DeleteGlobalRef(global);
+    return;
+  }
+  if (vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&e), nullptr) != JNI_OK) return;
+  e->DeleteGlobalRef(global);
+  vm->DetachCurrentThread();
+}
+
+// The JVM of `env`, and a new global reference to `ref` in it.
+std::pair<JavaVM*, jobject> NewGlobal(JNIEnv* env, jobject ref) {
+  // Deleting needs the JVM itself, not the process record: a reference held
+  // by a static may be let go after that record is gone.
   JavaVM* vm = nullptr;
   if (env->GetJavaVM(&vm) != JNI_OK) throw std::runtime_error("the JVM of this thread is unknown");
   jobject global = env->NewGlobalRef(ref);
   if (!global) throw std::runtime_error("the JVM is out of global references");
-  return GlobalRef(global, [vm](jobject g) noexcept {
-    JNIEnv* e = nullptr;
-    if (vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_10) == JNI_OK) {
-      e->DeleteGlobalRef(g);
-      return;
-    }
-    // A thread that is ending (or never used Java): attach just for this.
-    if (vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&e), nullptr) != JNI_OK) return;
-    e->DeleteGlobalRef(g);
-    vm->DetachCurrentThread();
-  });
+  return {vm, global};
+}
+
+}  // namespace
+
+GlobalRef MakeGlobal(JNIEnv* env, jobject ref) {
+  if (!ref) return nullptr;
+  const auto [vm, global] = NewGlobal(env, ref);
+  return GlobalRef(global, [vm](jobject g) noexcept { DeleteGlobal(vm, g); });
+}
+
+OwnedGlobalRef::OwnedGlobalRef(JNIEnv* env, jobject ref) {
+  if (ref) std::tie(vm_, ref_) = NewGlobal(env, ref);
+}
+
+OwnedGlobalRef::OwnedGlobalRef(const OwnedGlobalRef& other)
+    : OwnedGlobalRef(other.ref_ ? Jvm::Env() : nullptr, other.ref_) {}
+
+OwnedGlobalRef& OwnedGlobalRef::operator=(const OwnedGlobalRef& other) {
+  if (this != &other) *this = OwnedGlobalRef(other);
+  return *this;
+}
+
+void OwnedGlobalRef::Release() noexcept {
+  if (ref_) DeleteGlobal(vm_, std::exchange(ref_, nullptr));
 }
 
 }  // namespace android

@@ -29,6 +29,36 @@ class LocalRef {
   T ref_;
 };
 
+// A global reference with one owner, which deletes it on whatever thread
+// that is (attaching it for the moment if it is not). Copying makes a new
+// global reference to the same object.
+class OwnedGlobalRef {
+ public:
+  OwnedGlobalRef() = default;
+  // A new global reference to `ref` (null stays null).
+  OwnedGlobalRef(JNIEnv* env, jobject ref);
+  ~OwnedGlobalRef() { Release(); }
+  OwnedGlobalRef(const OwnedGlobalRef& other);
+  OwnedGlobalRef& operator=(const OwnedGlobalRef& other);
+  OwnedGlobalRef(OwnedGlobalRef&& other) noexcept
+      : vm_(other.vm_), ref_(std::exchange(other.ref_, nullptr)) {}
+  OwnedGlobalRef& operator=(OwnedGlobalRef&& other) noexcept {
+    if (this != &other) {
+      Release();
+      vm_ = other.vm_;
+      ref_ = std::exchange(other.ref_, nullptr);
+    }
+    return *this;
+  }
+  [[nodiscard]] jobject get() const { return ref_; }
+
+ private:
+  void Release() noexcept;
+
+  JavaVM* vm_ = nullptr;
+  jobject ref_ = nullptr;
+};
+
 // A global reference shared by its holders; the last one deletes it, on
 // whatever thread that is (attaching it for the moment if it is not).
 using GlobalRef = std::shared_ptr<std::remove_pointer_t<jobject>>;

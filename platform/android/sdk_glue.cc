@@ -15,11 +15,11 @@ std::shared_ptr<AndroidJavaObject> ActivityContext::CurrentActivity() {
 
 namespace {
 
-std::optional<std::string> Text(AndroidJavaObject& user, const char* getter) {
+std::optional<std::string> Text(AndroidJavaObject& user, std::string_view getter) {
   JavaValue v = user.Call(getter);
   if (v.kind == JavaValue::Kind::Null) return std::nullopt;
   if (v.kind != JavaValue::Kind::String)
-    throw JavaLookupError(std::string("the SDK's user ") + getter + " returned no text");
+    throw JavaLookupError("the SDK's user " + std::string(getter) + " returned no text");
   return std::move(v.s);
 }
 

@@ -38,9 +38,7 @@ std::string Utf8FromUtf16(std::u16string_view utf16) {
   // Most texts that cross are ASCII: each unit is its own byte, and the
   // result is made at its size (short ones need no allocation).
   if (std::all_of(utf16.begin(), utf16.end(), [](char16_t u) { return u < 0x80; })) {
-    std::string out(utf16.size(), '\0');
-    std::transform(utf16.begin(), utf16.end(), out.begin(), [](char16_t u) { return static_cast<char>(u); });
-    return out;
+    return std::string(utf16.begin(), utf16.end());  // each unit narrowed to its byte
   }
   RequireLength(utf16.size());
   // A unit never gives more than three bytes (a pair gives four for two).

@@ -179,6 +179,11 @@ struct Converter<std::shared_ptr<T>, std::enable_if_t<kIsHostHeld<std::remove_co
     if (!v) return v8::Null(st.isolate());
     return st.Wrap(detail::MakeHostRef(v));
   }
+  // A returned handle is taken, not copied.
+  static v8::Local<v8::Value> To(EnvState& st, std::shared_ptr<T>&& v) {
+    if (!v) return v8::Null(st.isolate());
+    return st.Wrap(detail::MakeHostRef(std::move(v)));
+  }
 };
 
 // Script arrays (copied element by element), or a host array of the same type (copied).

@@ -10,7 +10,7 @@ namespace script {
 
 v8::Local<v8::Function> EnvState::WrapCallable(std::shared_ptr<void> fn, const detail::ClassInfo& tag,
                                               v8::FunctionCallback trampoline) {
-  const auto [raw, filed] = wrappers_.FindOrFile(detail::HolderKey{fn.get(), &tag}, fn, this);
+  const auto [raw, filed] = wrappers_.FindOrFile(detail::HolderKey{fn.get(), &tag}, std::move(fn), this);
   if (!filed) return raw->handle.Get(isolate_).As<v8::Function>();
   v8::Local<v8::Function> function;
   if (!v8::Function::New(context(), trampoline, v8::External::New(isolate_, raw)).ToLocal(&function) ||

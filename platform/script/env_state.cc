@@ -37,10 +37,10 @@ void EnvState::Attach(v8::Local<v8::Object> object, detail::ObjectHolder& holder
   detail::WrapperTable::Keep(isolate_, holder, object);
 }
 
-v8::Local<v8::Object> EnvState::Wrap(const detail::HostRef& ref) {
+v8::Local<v8::Object> EnvState::Wrap(detail::HostRef ref) {
   const auto key = MostDerived(ref);
   if (!IsBound(*key.cls)) throw BindingError("class is not bound for scripts: " + key.cls->typeName);
-  const auto [holder, filed] = wrappers_.FindOrFile(key, ref.object, this);
+  const auto [holder, filed] = wrappers_.FindOrFile(key, std::move(ref.object), this);
   if (!filed) return holder->handle.Get(isolate_);
   v8::Local<v8::Object> object;
   if (!templates_.NewInstance(*this, *key.cls).ToLocal(&object)) {
@@ -66,7 +66,7 @@ void EnvState::AdoptConstructed(const v8::FunctionCallbackInfo<v8::Value>& info,
     info.GetReturnValue().Set(Wrap(ref));
     return;
   }
-  Attach(self, *wrappers_.FindOrFile({ptr, cls}, ref.object, this).first);
+  Attach(self, *wrappers_.FindOrFile({ptr, cls}, std::shared_ptr<void>(ref.object), this).first);
 }
 
 v8::Local<v8::Function> EnvState::ConstructorOf(const detail::ClassInfo& cls) {

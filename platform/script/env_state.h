@@ -82,8 +82,9 @@ class EnvState {
     return static_cast<detail::ObjectHolder*>(receiver->GetAlignedPointerFromInternalField(1));
   }
   // The wrapper of a host object (the same one while it lives); throws
-  // BindingError when its class is not bound.
-  v8::Local<v8::Object> Wrap(const detail::HostRef& ref);
+  // BindingError when its class is not bound. A new wrapper takes the
+  // reference's handle.
+  v8::Local<v8::Object> Wrap(detail::HostRef ref);
   // Gives a script-constructed object its host object (or returns the
   // existing wrapper when the constructor handed back a wrapped object).
   void AdoptConstructed(const v8::FunctionCallbackInfo<v8::Value>& info, const detail::HostRef& ref);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/script/class_registry.h"
 
@@ -19,13 +20,14 @@ struct HostRef {
   void* dynamicPtr = nullptr;
 };
 
-template <class T>
-HostRef MakeHostRef(const std::shared_ptr<T>& p) {
-  using U = std::remove_const_t<T>;
+// Takes `p`'s handle when given one to take.
+template <class P>
+HostRef MakeHostRef(P&& p) {
+  using U = std::remove_const_t<typename std::remove_cvref_t<P>::element_type>;
   HostRef ref;
   if (!p) return ref;
   U* raw = const_cast<U*>(p.get());
-  ref.object = std::shared_ptr<void>(p, static_cast<void*>(raw));
+  ref.object = std::shared_ptr<void>(std::forward<P>(p), static_cast<void*>(raw));
   ref.ptr = raw;
   ref.cls = &ClassOf<U>();
   if constexpr (std::is_polymorphic_v<U>) {

@@ -40,7 +40,7 @@ void SetReturn(EnvState& st, const v8::FunctionCallbackInfo<v8::Value>& info, R&
   } else if constexpr (std::is_floating_point_v<D>) {
     rv.Set(static_cast<double>(result));
   } else {
-    rv.Set(Converter<D>::To(st, result));
+    rv.Set(Converter<D>::To(st, std::forward<R>(result)));
   }
 }
 

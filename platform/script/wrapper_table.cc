@@ -13,7 +13,7 @@ void OnWrapperCollected(const v8::WeakCallbackInfo<ObjectHolder>& info) {
 
 }  // namespace
 
-std::pair<ObjectHolder*, bool> WrapperTable::FindOrFile(const HolderKey& key, const std::shared_ptr<void>& owner,
+std::pair<ObjectHolder*, bool> WrapperTable::FindOrFile(const HolderKey& key, std::shared_ptr<void>&& owner,
                                                         EnvState* state) {
   if (2 * (size_ + 1) > slots_.size()) Grow();
   std::size_t i = Home(key);
@@ -21,7 +21,17 @@ std::pair<ObjectHolder*, bool> WrapperTable::FindOrFile(const HolderKey& key, co
     if (slots_[i].key == key) return {slots_[i].holder.get(), false};
   }
   slots_[i].key = key;
-  slots_[i].holder = std::make_unique<ObjectHolder>(ObjectHolder{owner, key.ptr, key.cls, state, {}});
+  if (spare_.empty()) {
+    slots_[i].holder = std::make_unique<ObjectHolder>(ObjectHolder{std::move(owner), key.ptr, key.cls, state, {}});
+  } else {
+    slots_[i].holder = std::move(spare_.back());
+    spare_.pop_back();
+    ObjectHolder& h = *slots_[i].holder;
+    h.object = std::move(owner);
+    h.ptr = key.ptr;
+    h.cls = key.cls;
+    h.state = state;
+  }
   ++size_;
   return {slots_[i].holder.get(), true};
 }
@@ -43,8 +53,12 @@ void WrapperTable::Erase(const HolderKey& key) {
   for (; !(slots_[i].holder && slots_[i].key == key); i = Next(i)) {
     if (!slots_[i].holder) return;
   }
+  std::unique_ptr<ObjectHolder> holder = std::move(slots_[i].holder);
   slots_[i] = Slot{};
   --size_;
+  holder->handle.Reset();
+  std::shared_ptr<void> object = std::move(holder->object);  // a forgotten holder's object goes last
+  if (spare_.size() < slots_.size() / 2) spare_.push_back(std::move(holder));
   // Close the gap: each later slot of the run whose home lies at or before
   // the gap (cyclically) moves into it, so no lookup's run is broken.
   for (std::size_t j = Next(i); slots_[j].holder; j = Next(j)) {
@@ -57,7 +71,7 @@ void WrapperTable::Erase(const HolderKey& key) {
 }
 
 void WrapperTable::Grow() {
-  const std::size_t capacity = slots_.empty() ? 64 : slots_.size() * 2;
+  const std::size_t capacity = slots_.empty() ? 256 : slots_.size() * 2;
   std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
   for (Slot& s : old) {
     if (!s.holder) continue;
@@ -95,6 +109,7 @@ std::vector<std::shared_ptr<void>> WrapperTable::Clear() {
   }
   slots_.clear();
   size_ = 0;
+  spare_.clear();
   for (auto& drop : drops_) owned.push_back(std::move(drop));
   drops_.clear();
   return owned;

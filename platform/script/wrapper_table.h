@@ -20,17 +20,6 @@ struct HolderKey {
   const ClassInfo* cls;
   bool operator==(const HolderKey&) const = default;
 };
-struct HolderKeyHash {
-  std::size_t operator()(const HolderKey& k) const {
-    // Heap addresses share their low bits: mix before bucketing.
-    std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.ptr) ^ (reinterpret_cast<std::uintptr_t>(k.cls) << 7);
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return static_cast<std::size_t>(h);
-  }
-};
-
 // Keeps a host object alive while its wrapper lives.
 struct ObjectHolder {
   std::shared_ptr<void> object;
@@ -58,7 +47,8 @@ class WrapperTable {
   }
   // The holder filed under `key`, and whether it was filed just now for
   // `owner` (its wrapper still to be made and kept, or the holder forgotten).
-  std::pair<ObjectHolder*, bool> FindOrFile(const HolderKey& key, const std::shared_ptr<void>& owner, EnvState* state);
+  // `owner` is moved from only when the holder is filed.
+  std::pair<ObjectHolder*, bool> FindOrFile(const HolderKey& key, std::shared_ptr<void>&& owner, EnvState* state);
   // Makes `wrapper` the weak handle of a holder just filed.
   static void Keep(v8::Isolate* isolate, ObjectHolder& holder, v8::Local<v8::Object> wrapper);
   // Forgets a holder filed just now whose wrapper could not be made.
@@ -87,13 +77,31 @@ class WrapperTable {
     std::unique_ptr<ObjectHolder> holder;  // null: an empty slot
   };
 
-  [[nodiscard]] std::size_t Home(const HolderKey& key) const { return HolderKeyHash{}(key) & (slots_.size() - 1); }
+  // Where a key's run starts. Objects made one after another lie close
+  // together in memory and their wrappers are collected in the order they
+  // were made, so the slot keeps the address's place within its 4 KiB page
+  // (two heap objects are at least 32 bytes apart, so a page's objects fill
+  // at most half of its 256 slots) and only the page, mixed with the class,
+  // is scattered: consecutive objects share cache lines of the table, and
+  // the slots stay spread over the table as a whole.
+  [[nodiscard]] std::size_t Home(const HolderKey& key) const {
+    const auto address = reinterpret_cast<std::uintptr_t>(key.ptr);
+    std::uint64_t page = (address >> 12) ^ (reinterpret_cast<std::uintptr_t>(key.cls) << 9);
+    page ^= page >> 33;
+    page *= 0xff51afd7ed558ccdULL;
+    page ^= page >> 33;
+    return static_cast<std::size_t>((page << 8) | ((address >> 4) & 0xFF)) & (slots_.size() - 1);
+  }
   [[nodiscard]] std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
   void Erase(const HolderKey& key);
   void Grow();
 
-  std::vector<Slot> slots_;  // a power of two in size, at most half full
+  std::vector<Slot> slots_;  // empty, or a power of two in size (at least 256), at most half full
   std::size_t size_ = 0;
+  // Holders of collected wrappers, emptied for the next ones: a busy script
+  // makes and drops wrappers by the ten thousand between collections. At
+  // most as many as the table was last sized for.
+  std::vector<std::unique_ptr<ObjectHolder>> spare_;
   std::vector<std::shared_ptr<void>> drops_;
 };
 
