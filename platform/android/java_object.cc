@@ -165,6 +165,33 @@ JavaValue Invoke(JNIEnv* env, const ResolvedCall& call, jobject target, jclass c
   return InvokeWith(env, call, target, cls, jni.get());
 }
 
+// A call whose declared result is a reference, as a new local reference.
+jobject InvokeForObject(JNIEnv* env, const ResolvedCall& call, jobject target, jclass cls, JavaArgs args) {
+  const auto made = [&](const jvalue* v) {
+    LocalRef<jobject> result(env, target ? env->CallObjectMethodA(target, call.id, v)
+                                         : env->CallStaticObjectMethodA(cls, call.id, v));
+    ThrowIfPending(env);
+    return result.release();
+  };
+  if (!call.refParams && args.size() <= kInlineArgs) {
+    std::array<jvalue, kInlineArgs> values;  // each one used is written
+    for (std::size_t i = 0; i < args.size(); ++i) values[i] = Primitive(args[i], call.params[i]);
+    return made(values.data());
+  }
+  const JniArgs jni(env, call, args);
+  return made(jni.get());
+}
+
+// The call the arguments choose, from the class's cache or resolved now;
+// `resolved` holds it when the cache does not take it.
+const ResolvedCall& FindOrResolve(JNIEnv* env, const ClassInfo& info, Want want, std::string_view method,
+                                  JavaArgs args, std::shared_ptr<const ResolvedCall>& resolved) {
+  if (const ResolvedCall* call = info.calls->Find(want, method, args)) return *call;
+  resolved = Resolve(env, static_cast<jclass>(info.cls.get()), info.name, std::string(method), args, want);
+  info.calls->Put(want, method, args, resolved);
+  return *resolved;
+}
+
 // The first call in a way the cache lacks: resolved, kept where the cache
 // takes it, and made. Out of line so the cached path holds no shared pointer.
 [[gnu::noinline]] JavaValue ResolveAndInvoke(JNIEnv* env, const ClassInfo& info, Want want, jobject target,
@@ -213,6 +240,28 @@ JavaValue AndroidJavaClass::CallStatic(std::string_view method, JavaArgs args) c
   return detail::CallThrough(Jvm::Env(), *class_, detail::Want::kStatic, nullptr, method, args);
 }
 
+void AndroidJavaClass::LendStatic(std::string_view method, JavaArgs args, LentUse use, void* context) const {
+  JNIEnv* env = Jvm::Env();
+  std::shared_ptr<const detail::ResolvedCall> resolved;
+  const detail::ResolvedCall& call = detail::FindOrResolve(env, *class_, detail::Want::kStatic, method, args, resolved);
+  const auto refused = [&] {
+    return JavaLookupError("Java method " + class_->name + "." + std::string(method) + " returns no object");
+  };
+  if (call.result != detail::JType::Ref) throw refused();
+  if (call.form != detail::ResultForm::kObject) {
+    // Declared as something that may be a text, box or array: converted as usual.
+    const JavaValue value = detail::Invoke(env, call, nullptr, get(), args);
+    if (value.IsNull()) return use(context, nullptr);
+    if (value.kind != JavaValue::Kind::Object) throw refused();
+    return use(context, value.o.get());
+  }
+  LocalRef<jobject> result(env, detail::InvokeForObject(env, call, nullptr, get(), args));
+  if (!result) return use(context, nullptr);
+  const AndroidJavaObject lent(AndroidJavaObject::Lent{}, result.get(),
+                               call.exact ? call.exact : detail::ClassOfObject(env, result.get()));
+  use(context, &lent);
+}
+
 AndroidJavaObject::AndroidJavaObject(const std::string& className, JavaArgs args) {
   JNIEnv* env = Jvm::Env();
   const auto info = detail::ClassNamed(env, detail::Dotted(className));
@@ -239,6 +288,27 @@ AndroidJavaObject::AndroidJavaObject(JNIEnv* env, jobject object) {
 
 AndroidJavaObject::AndroidJavaObject(JNIEnv* env, jobject object, const detail::ClassInfo* cls)
     : object_(env, object), class_(cls) {}
+
+AndroidJavaObject::AndroidJavaObject(const AndroidJavaObject& other)
+    : object_(other.lent_ ? OwnedGlobalRef(Jvm::Env(), other.lent_) : other.object_), class_(other.class_) {}
+
+AndroidJavaObject& AndroidJavaObject::operator=(const AndroidJavaObject& other) {
+  if (this != &other) *this = AndroidJavaObject(other);
+  return *this;
+}
+
+AndroidJavaObject::AndroidJavaObject(AndroidJavaObject&& other)
+    : object_(other.lent_ ? OwnedGlobalRef(Jvm::Env(), other.lent_) : std::move(other.object_)),
+      class_(other.class_) {}
+
+AndroidJavaObject& AndroidJavaObject::operator=(AndroidJavaObject&& other) {
+  if (this != &other) {
+    object_ = other.lent_ ? OwnedGlobalRef(Jvm::Env(), other.lent_) : std::move(other.object_);
+    lent_ = nullptr;
+    class_ = other.class_;
+  }
+  return *this;
+}
 
 const std::string& AndroidJavaObject::ClassName() const { return class_->name; }
 

@@ -21,10 +21,14 @@
 
 #include <jni.h>
 
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/android/java_errors.h"
@@ -40,6 +44,8 @@ struct ClassInfo;
 
 using JavaArgs = std::span<const JavaValue>;
 
+class AndroidJavaObject;
+
 class AndroidJavaClass {
  public:
   // "com.example.Outer$Inner" or "com/example/Outer$Inner".
@@ -49,11 +55,29 @@ class AndroidJavaClass {
   JavaValue CallStatic(std::string_view method, std::initializer_list<JavaValue> args) const {
     return CallStatic(method, JavaArgs(args.begin(), args.size()));
   }
+  // A static method whose result is a Java object (or null), lent to `use`
+  // for the length of the call: no global reference is made for it, which
+  // saves that cost where the result is read and let go at once. A copy of
+  // the lent object holds a reference of its own; the pointer must not be
+  // kept, nor the object handed to another thread. A result that is a text,
+  // box, array, number or none is a JavaLookupError. Returns what `use` does.
+  template <class F>
+  std::invoke_result_t<F&, const AndroidJavaObject*> CallStaticLent(std::string_view method, JavaArgs args,
+                                                                    F&& use) const;
+  template <class F>
+  std::invoke_result_t<F&, const AndroidJavaObject*> CallStaticLent(std::string_view method,
+                                                                    std::initializer_list<JavaValue> args,
+                                                                    F&& use) const {
+    return CallStaticLent(method, JavaArgs(args.begin(), args.size()), std::forward<F>(use));
+  }
   // Dotted.
   [[nodiscard]] const std::string& name() const;
   [[nodiscard]] jclass get() const;
 
  private:
+  using LentUse = void (*)(void* context, const AndroidJavaObject* result);
+  void LendStatic(std::string_view method, JavaArgs args, LentUse use, void* context) const;
+
   // Found once per process and name: classes stay loaded while the JVM runs,
   // and the interop keeps what it knows of each for the life of the process.
   const detail::ClassInfo* class_;
@@ -69,19 +93,47 @@ class AndroidJavaObject {
   AndroidJavaObject(JNIEnv* env, jobject object);
   // Holds a non-null object whose class the interop already knows.
   AndroidJavaObject(JNIEnv* env, jobject object, const detail::ClassInfo* cls);
+  // A copy holds its own reference, and so does whatever a lent object is
+  // copied or moved into.
+  AndroidJavaObject(const AndroidJavaObject& other);
+  AndroidJavaObject& operator=(const AndroidJavaObject& other);
+  AndroidJavaObject(AndroidJavaObject&& other);
+  AndroidJavaObject& operator=(AndroidJavaObject&& other);
+  ~AndroidJavaObject() = default;
 
   JavaValue Call(std::string_view method, JavaArgs args = {}) const;
   JavaValue Call(std::string_view method, std::initializer_list<JavaValue> args) const {
     return Call(method, JavaArgs(args.begin(), args.size()));
   }
-  [[nodiscard]] jobject get() const { return object_.get(); }
+  [[nodiscard]] jobject get() const { return lent_ ? lent_ : object_.get(); }
   // The object's runtime class, dotted ("java.lang.String", "[I").
   [[nodiscard]] const std::string& ClassName() const;
 
  private:
+  friend class AndroidJavaClass;
+  struct Lent {};
+  // A result lent for one call: the caller's local reference, not owned.
+  AndroidJavaObject(Lent, jobject local, const detail::ClassInfo* cls) : lent_(local), class_(cls) {}
+
   OwnedGlobalRef object_;
+  jobject lent_ = nullptr;
   const detail::ClassInfo* class_;  // kept by the interop for the life of the process
 };
+
+template <class F>
+std::invoke_result_t<F&, const AndroidJavaObject*> AndroidJavaClass::CallStaticLent(std::string_view method,
+                                                                                  JavaArgs args, F&& use) const {
+  using R = std::invoke_result_t<F&, const AndroidJavaObject*>;
+  using U = std::remove_reference_t<F>;
+  if constexpr (std::is_void_v<R>) {
+    LendStatic(method, args, [](void* f, const AndroidJavaObject* o) { (*static_cast<U*>(f))(o); }, &use);
+  } else {
+    std::optional<R> out;
+    auto keep = [&use, &out](const AndroidJavaObject* o) { out.emplace(use(o)); };
+    LendStatic(method, args, [](void* k, const AndroidJavaObject* o) { (*static_cast<decltype(keep)*>(k))(o); }, &keep);
+    return std::move(*out);
+  }
+}
 
 namespace detail {
 // The pending Java exception as a JavaException (cleared first).

@@ -22,6 +22,8 @@ class LocalRef {
   LocalRef(LocalRef&& other) noexcept : env_(other.env_), ref_(std::exchange(other.ref_, nullptr)) {}
   LocalRef& operator=(LocalRef&&) = delete;
   [[nodiscard]] T get() const { return ref_; }
+  // Hands the reference to the caller, who deletes it.
+  [[nodiscard]] T release() { return std::exchange(ref_, nullptr); }
   explicit operator bool() const { return ref_ != nullptr; }
 
  private:

@@ -15,7 +15,7 @@ std::shared_ptr<AndroidJavaObject> ActivityContext::CurrentActivity() {
 
 namespace {
 
-std::optional<std::string> Text(AndroidJavaObject& user, std::string_view getter) {
+std::optional<std::string> Text(const AndroidJavaObject& user, std::string_view getter) {
   JavaValue v = user.Call(getter);
   if (v.kind == JavaValue::Kind::Null) return std::nullopt;
   if (v.kind != JavaValue::Kind::String)
@@ -25,12 +25,10 @@ std::optional<std::string> Text(AndroidJavaObject& user, std::string_view getter
 
 }  // namespace
 
-UnionTarvolmUser::UnionTarvolmUser(const std::shared_ptr<AndroidJavaObject>& user) {
-  if (!user) throw NullReferenceError("the SDK has no user");
-  userId_ = Text(*user, "getUserId");
-  nick_ = Text(*user, "getNick");
-  type_ = Text(*user, "getType");
-  accessToken_ = Text(*user, "getAccessToken");
-}
+UnionTarvolmUser::UnionTarvolmUser(const AndroidJavaObject& user)
+    : userId_(Text(user, "getUserId")),
+      nick_(Text(user, "getNick")),
+      type_(Text(user, "getType")),
+      accessToken_(Text(user, "getAccessToken")) {}
 
 }  // namespace android

@@ -31,8 +31,7 @@ class ActivityContext {
 // anywhere.
 class UnionTarvolmUser {
  public:
-  // Throws NullReferenceError for a null user.
-  explicit UnionTarvolmUser(const std::shared_ptr<AndroidJavaObject>& user);
+  explicit UnionTarvolmUser(const AndroidJavaObject& user);
 
   [[nodiscard]] const std::optional<std::string>& getUserId() const { return userId_; }
   [[nodiscard]] const std::optional<std::string>& getNick() const { return nick_; }

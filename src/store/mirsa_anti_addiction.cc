@@ -97,9 +97,11 @@ std::shared_ptr<android::UnionTarvolmUser> MirsaAntiAddiction::GetUser() {
   // and after Logout; a class stays loaded while the JVM runs, so the handle
   // is found once (a failed lookup is tried again at the next call).
   static const android::AndroidJavaClass sdk(kSdkClass);
-  JavaValue user = sdk.CallStatic("getUser");
-  if (user.kind != JavaValue::Kind::Object) throw android::NullReferenceError("the SDK has no signed-in user");
-  return std::make_shared<android::UnionTarvolmUser>(user.o);
+  // The user object is read at once and let go: it is lent, not held.
+  return sdk.CallStaticLent("getUser", {}, [](const android::AndroidJavaObject* user) {
+    if (!user) throw android::NullReferenceError("the SDK has no signed-in user");
+    return std::make_shared<android::UnionTarvolmUser>(*user);
+  });
 }
 
 MirsaAntiAddiction::UnionTarvolmListenerProxy::UnionTarvolmListenerProxy(

@@ -130,6 +130,33 @@ TEST_F(JavaInterop, ResultsAreWhatTheyAreNotWhatIsDeclared) {
   EXPECT_TRUE(calls.CallStatic("same", {leaf, leaf}).b);
 }
 
+// A lent result is the object itself for the length of the call; a copy
+// taken inside holds its own reference and works after the call.
+TEST_F(JavaInterop, LentResultsAreObjectsWhileTheCallLastsAndCopiesOutliveIt) {
+  const AndroidJavaClass calls(kCalls);
+  const auto classOf = [](const AndroidJavaObject* o) { return o ? o->ClassName() : std::string("null"); };
+  for (int round = 0; round < 2; ++round) {  // the second round takes the cached calls
+    EXPECT_EQ(calls.CallStaticLent("made", {JavaValue::Bool(false)}, classOf), "interop.fixture.Calls$Base");
+    EXPECT_EQ(calls.CallStaticLent("made", {JavaValue::Bool(true)}, classOf), "interop.fixture.Calls$Leaf");
+    EXPECT_EQ(calls.CallStaticLent("noLeaf", {}, classOf), "null");
+    EXPECT_EQ(calls.CallStaticLent("nothing", {}, classOf), "null");
+    // A text, a box, a number: results that are no object of their own.
+    const std::pair<const char*, std::vector<JavaValue>> notObjects[] = {
+        {"comparableText", {}}, {"someNumber", {}}, {"boxedResult", {}}, {"add", {JavaValue::Int(1), JavaValue::Int(2)}}};
+    for (const auto& [method, args] : notObjects) {
+      EXPECT_THROW(calls.CallStaticLent(method, JavaArgs(args), classOf), JavaLookupError) << method;
+    }
+  }
+  std::shared_ptr<AndroidJavaObject> kept;
+  calls.CallStaticLent("leaf", {}, [&](const AndroidJavaObject* leaf) { kept = std::make_shared<AndroidJavaObject>(*leaf); });
+  const JavaValue again = JavaValue::Object(kept);
+  EXPECT_TRUE(calls.CallStatic("same", {again, again}).b);
+  EXPECT_EQ(kept->ClassName(), "interop.fixture.Calls$Leaf");
+  // A failure inside the use passes through and leaves nothing pending.
+  EXPECT_THROW(calls.CallStaticLent("leaf", {}, [](const AndroidJavaObject*) -> int { throw std::runtime_error("x"); }),
+               std::runtime_error);
+}
+
 TEST_F(JavaInterop, TextsKeepEveryCharacter) {
   const AndroidJavaClass calls(kCalls);
   // U+0000 and a character outside the BMP differ in JNI's modified UTF-8.
