@@ -105,6 +105,7 @@ size_t EnvState::OnNearHeapLimit(void* data, size_t current, size_t initial) {
 
 void EnvState::OnGcEpilogue(v8::Isolate* isolate, v8::GCType type, v8::GCCallbackFlags, void* data) {
   auto& st = *static_cast<EnvState*>(data);
+  st.wrappers_.EraseCollected();
   if (type & v8::kGCTypeMarkSweepCompact) {
     st.releasedElsewhere_ = 0;
     st.collectRequested_ = false;

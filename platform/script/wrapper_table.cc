@@ -18,7 +18,13 @@ std::pair<ObjectHolder*, bool> WrapperTable::FindOrFile(const HolderKey& key, st
   if (2 * (size_ + 1) > slots_.size()) Grow();
   std::size_t i = Home(key);
   for (; slots_[i].holder; i = Next(i)) {
-    if (slots_[i].key == key) return {slots_[i].holder.get(), false};
+    if (slots_[i].key != key) continue;
+    ObjectHolder& h = *slots_[i].holder;
+    if (h.object) return {&h, false};
+    // Its wrapper was collected and it waits to be forgotten: the new one takes it.
+    h.object = std::move(owner);
+    h.state = state;
+    return {&h, true};
   }
   slots_[i].key = key;
   if (spare_.empty()) {
@@ -44,15 +50,26 @@ void WrapperTable::Keep(v8::Isolate* isolate, ObjectHolder& holder, v8::Local<v8
 void WrapperTable::Collected(ObjectHolder* holder) {
   holder->handle.Reset();
   drops_.push_back(std::move(holder->object));
-  Erase(holder->key());  // ends *holder
+  collected_.push_back(holder->key());
 }
 
-void WrapperTable::Erase(const HolderKey& key) {
+void WrapperTable::EraseCollected() {
+  // Each erase misses the cache for its slot: fetch a few ahead.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t n = 0; n < collected_.size(); ++n) {
+    if (n + kAhead < collected_.size()) __builtin_prefetch(&slots_[Home(collected_[n + kAhead])], 1);
+    Erase(collected_[n], /*onlyCollected=*/true);
+  }
+  collected_.clear();
+}
+
+void WrapperTable::Erase(const HolderKey& key, bool onlyCollected) {
   if (slots_.empty()) return;
   std::size_t i = Home(key);
   for (; !(slots_[i].holder && slots_[i].key == key); i = Next(i)) {
     if (!slots_[i].holder) return;
   }
+  if (onlyCollected && slots_[i].holder->object) return;  // taken over by a new wrapper
   std::unique_ptr<ObjectHolder> holder = std::move(slots_[i].holder);
   slots_[i] = Slot{};
   --size_;
@@ -82,6 +99,7 @@ void WrapperTable::Grow() {
 }
 
 bool WrapperTable::DrainDrops() {
+  EraseCollected();
   if (drops_.empty()) return false;
   // Dropping may run host destructors that release more script values or
   // even collect more wrappers; take the list first.
@@ -110,6 +128,7 @@ std::vector<std::shared_ptr<void>> WrapperTable::Clear() {
   slots_.clear();
   size_ = 0;
   spare_.clear();
+  collected_.clear();
   for (auto& drop : drops_) owned.push_back(std::move(drop));
   drops_.clear();
   return owned;

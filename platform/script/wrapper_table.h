@@ -42,7 +42,7 @@ class WrapperTable {
     for (std::size_t i = Home(key);; i = Next(i)) {
       const Slot& s = slots_[i];
       if (!s.holder) return nullptr;
-      if (s.key == key) return s.holder.get();
+      if (s.key == key) return s.holder->object ? s.holder.get() : nullptr;  // not one collected
     }
   }
   // The holder filed under `key`, and whether it was filed just now for
@@ -53,8 +53,12 @@ class WrapperTable {
   static void Keep(v8::Isolate* isolate, ObjectHolder& holder, v8::Local<v8::Object> wrapper);
   // Forgets a holder filed just now whose wrapper could not be made.
   void Forget(ObjectHolder* holder) { Erase(holder->key()); }
-  // V8 collected the holder's wrapper: forget it; its host object waits for DrainDrops.
+  // V8 collected the holder's wrapper: its host object waits for DrainDrops,
+  // the holder for EraseCollected.
   void Collected(ObjectHolder* holder);
+  // Forgets the holders of wrappers collected since the last call, all at
+  // once: one collection ends thousands, and their slots are fetched ahead.
+  void EraseCollected();
   // The final drops of collected wrappers; false when there was none.
   bool DrainDrops();
   [[nodiscard]] bool HasDrops() const { return !drops_.empty(); }
@@ -93,7 +97,9 @@ class WrapperTable {
     return static_cast<std::size_t>((page << 8) | ((address >> 4) & 0xFF)) & (slots_.size() - 1);
   }
   [[nodiscard]] std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
-  void Erase(const HolderKey& key);
+  // Forgets the holder filed under `key` (with `onlyCollected`, only one
+  // whose wrapper was collected).
+  void Erase(const HolderKey& key, bool onlyCollected = false);
   void Grow();
 
   std::vector<Slot> slots_;  // empty, or a power of two in size (at least 256), at most half full
@@ -102,6 +108,10 @@ class WrapperTable {
   // makes and drops wrappers by the ten thousand between collections. At
   // most as many as the table was last sized for.
   std::vector<std::unique_ptr<ObjectHolder>> spare_;
+  // Keys of holders whose wrappers were collected, still filed (without
+  // their object) until EraseCollected; a new wrapper for the same key
+  // takes such a holder over.
+  std::vector<HolderKey> collected_;
   std::vector<std::shared_ptr<void>> drops_;
 };
 
