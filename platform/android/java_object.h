@@ -59,8 +59,9 @@ class AndroidJavaClass {
   // for the length of the call: no global reference is made for it, which
   // saves that cost where the result is read and let go at once. A copy of
   // the lent object holds a reference of its own; the pointer must not be
-  // kept, nor the object handed to another thread. A result that is a text,
-  // box, array, number or none is a JavaLookupError. Returns what `use` does.
+  // kept, nor the object handed to another thread. A method declared to
+  // return a primitive or nothing, and a result that is a text, box or
+  // array, are a JavaLookupError. Returns what `use` returns.
   template <class F>
   std::invoke_result_t<F&, const AndroidJavaObject*> CallStaticLent(std::string_view method, JavaArgs args,
                                                                     F&& use) const;
