@@ -69,7 +69,10 @@ class CallCache {
     const std::size_t n = count_.load(std::memory_order_acquire);
     for (std::size_t i = 0; i < n; ++i) {
       const Entry& e = entries_[i];
-      if (e.want == want && Matches(e, args) && SameName(e.name, name)) return e.call.get();
+      // The cheapest tests first: most entries differ in the name's length or the argument count.
+      if (e.name.size() == name.size() && e.argc == args.size() && e.want == want && SameName(e.name, name) &&
+          Matches(e, args))
+        return e.call.get();
     }
     return nullptr;
   }
@@ -82,6 +85,7 @@ class CallCache {
     Entry& e = entries_[n];
     e.want = want;
     e.name = name;
+    e.argc = args.size();
     for (const JavaValue& a : args) e.kinds.push_back({a.kind, a.kind == JavaValue::Kind::Object ? a.o->ClassName() : ""});
     e.call = std::move(call);
     count_.store(n + 1, std::memory_order_release);
@@ -94,6 +98,7 @@ class CallCache {
   };
   struct Entry {
     Want want = Want::kStatic;
+    std::size_t argc = 0;
     std::string name;
     std::vector<ArgKey> kinds;
     std::shared_ptr<const ResolvedCall> call;
@@ -105,15 +110,15 @@ class CallCache {
   }
   // Member names are short: compared in place rather than through memcmp
   // (which std::equal on characters becomes).
+  // The lengths are known to be equal.
   static bool SameName(const std::string& a, std::string_view b) {
-    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < b.size(); ++i) {
       if (a[i] != b[i]) return false;
     }
     return true;
   }
+  // The counts are known to be equal.
   static bool Matches(const Entry& e, JavaArgs args) {
-    if (e.kinds.size() != args.size()) return false;
     for (std::size_t i = 0; i < args.size(); ++i) {
       if (e.kinds[i].kind != args[i].kind) return false;
       if (args[i].kind == JavaValue::Kind::Object && e.kinds[i].className != args[i].o->ClassName()) return false;
