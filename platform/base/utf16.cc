@@ -2,7 +2,6 @@
 
 #include <unicode/ustring.h>
 
-#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -37,9 +36,9 @@ std::string Utf8FromUtf16(std::u16string_view utf16) {
   if (utf16.empty()) return {};
   // Most texts that cross are ASCII: each unit is its own byte, and the
   // result is made at its size (short ones need no allocation).
-  if (std::all_of(utf16.begin(), utf16.end(), [](char16_t u) { return u < 0x80; })) {
-    return std::string(utf16.begin(), utf16.end());  // each unit narrowed to its byte
-  }
+  char16_t any = 0;  // every unit's bits, in one pass the compiler can vectorize
+  for (const char16_t u : utf16) any |= u;
+  if (any < 0x80) return std::string(utf16.begin(), utf16.end());  // each unit narrowed to its byte
   RequireLength(utf16.size());
   // A unit never gives more than three bytes (a pair gives four for two).
   std::string out(utf16.size() * 3, '\0');
