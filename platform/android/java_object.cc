@@ -166,6 +166,8 @@ JavaValue Invoke(JNIEnv* env, const ResolvedCall& call, jobject target, jclass c
 }
 
 // A call whose declared result is a reference, as a new local reference.
+// (Its arguments are made as Invoke makes them, written out again: through a
+// shared template the common call costs a tenth more.)
 jobject InvokeForObject(JNIEnv* env, const ResolvedCall& call, jobject target, jclass cls, JavaArgs args) {
   const auto made = [&](const jvalue* v) {
     LocalRef<jobject> result(env, target ? env->CallObjectMethodA(target, call.id, v)
@@ -182,24 +184,29 @@ jobject InvokeForObject(JNIEnv* env, const ResolvedCall& call, jobject target, j
   return made(jni.get());
 }
 
+// A way of calling the cache lacks: resolved, and kept where the cache takes it.
+std::shared_ptr<const ResolvedCall> ResolveAndKeep(JNIEnv* env, const ClassInfo& info, Want want,
+                                                   std::string_view method, JavaArgs args) {
+  auto resolved = Resolve(env, static_cast<jclass>(info.cls.get()), info.name, std::string(method), args, want);
+  info.calls->Put(want, method, args, resolved);
+  return resolved;
+}
+
 // The call the arguments choose, from the class's cache or resolved now;
 // `resolved` holds it when the cache does not take it.
 const ResolvedCall& FindOrResolve(JNIEnv* env, const ClassInfo& info, Want want, std::string_view method,
                                   JavaArgs args, std::shared_ptr<const ResolvedCall>& resolved) {
   if (const ResolvedCall* call = info.calls->Find(want, method, args)) return *call;
-  resolved = Resolve(env, static_cast<jclass>(info.cls.get()), info.name, std::string(method), args, want);
-  info.calls->Put(want, method, args, resolved);
+  resolved = ResolveAndKeep(env, info, want, method, args);
   return *resolved;
 }
 
-// The first call in a way the cache lacks: resolved, kept where the cache
-// takes it, and made. Out of line so the cached path holds no shared pointer.
+// The first call in a way the cache lacks. Out of line so the cached path
+// holds no shared pointer.
 [[gnu::noinline]] JavaValue ResolveAndInvoke(JNIEnv* env, const ClassInfo& info, Want want, jobject target,
                                              std::string_view method, JavaArgs args) {
-  const auto cls = static_cast<jclass>(info.cls.get());
-  const std::shared_ptr<const ResolvedCall> resolved = Resolve(env, cls, info.name, std::string(method), args, want);
-  info.calls->Put(want, method, args, resolved);
-  return Invoke(env, *resolved, target, cls, args);
+  const std::shared_ptr<const ResolvedCall> resolved = ResolveAndKeep(env, info, want, method, args);
+  return Invoke(env, *resolved, target, static_cast<jclass>(info.cls.get()), args);
 }
 
 // A call through the class's cache, resolving it on first use.
@@ -266,15 +273,11 @@ AndroidJavaObject::AndroidJavaObject(const std::string& className, JavaArgs args
   JNIEnv* env = Jvm::Env();
   const auto info = detail::ClassNamed(env, detail::Dotted(className));
   const auto cls = static_cast<jclass>(info->cls.get());
-  const detail::ResolvedCall* call = info->calls->Find(detail::Want::kConstructor, "<init>", args);
   std::shared_ptr<const detail::ResolvedCall> resolved;
-  if (!call) {
-    resolved = detail::Resolve(env, cls, info->name, "<init>", args, detail::Want::kConstructor);
-    info->calls->Put(detail::Want::kConstructor, "<init>", args, resolved);
-    call = resolved.get();
-  }
-  const detail::JniArgs jni(env, *call, args);
-  LocalRef<jobject> object(env, env->NewObjectA(cls, call->id, jni.get()));
+  const detail::ResolvedCall& call =
+      detail::FindOrResolve(env, *info, detail::Want::kConstructor, "<init>", args, resolved);
+  const detail::JniArgs jni(env, call, args);
+  LocalRef<jobject> object(env, env->NewObjectA(cls, call.id, jni.get()));
   detail::ThrowIfPending(env);
   object_ = OwnedGlobalRef(env, object.get());
   class_ = detail::ClassOfObject(env, object.get());

@@ -16,9 +16,8 @@ void OnWrapperCollected(const v8::WeakCallbackInfo<ObjectHolder>& info) {
 std::pair<ObjectHolder*, bool> WrapperTable::FindOrFile(const HolderKey& key, std::shared_ptr<void>&& owner,
                                                         EnvState* state) {
   if (2 * (size_ + 1) > slots_.size()) Grow();
-  std::size_t i = Home(key);
-  for (; slots_[i].holder; i = Next(i)) {
-    if (slots_[i].key != key) continue;
+  const std::size_t i = Probe(key);
+  if (slots_[i].holder) {
     ObjectHolder& h = *slots_[i].holder;
     if (h.object) return {&h, false};
     // Its wrapper was collected and it waits to be forgotten: the new one takes it.
@@ -65,10 +64,8 @@ void WrapperTable::EraseCollected() {
 
 void WrapperTable::Erase(const HolderKey& key, bool onlyCollected) {
   if (slots_.empty()) return;
-  std::size_t i = Home(key);
-  for (; !(slots_[i].holder && slots_[i].key == key); i = Next(i)) {
-    if (!slots_[i].holder) return;
-  }
+  std::size_t i = Probe(key);
+  if (!slots_[i].holder) return;
   if (onlyCollected && slots_[i].holder->object) return;  // taken over by a new wrapper
   std::unique_ptr<ObjectHolder> holder = std::move(slots_[i].holder);
   slots_[i] = Slot{};
@@ -91,10 +88,7 @@ void WrapperTable::Grow() {
   const std::size_t capacity = slots_.empty() ? 256 : slots_.size() * 2;
   std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
   for (Slot& s : old) {
-    if (!s.holder) continue;
-    std::size_t i = Home(s.key);
-    while (slots_[i].holder) i = Next(i);
-    slots_[i] = std::move(s);
+    if (s.holder) slots_[Probe(s.key)] = std::move(s);
   }
 }
 

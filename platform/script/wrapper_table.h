@@ -39,11 +39,8 @@ class WrapperTable {
   // The holder filed under `key`, or null.
   [[nodiscard]] ObjectHolder* Find(const HolderKey& key) const {
     if (slots_.empty()) return nullptr;
-    for (std::size_t i = Home(key);; i = Next(i)) {
-      const Slot& s = slots_[i];
-      if (!s.holder) return nullptr;
-      if (s.key == key) return s.holder->object ? s.holder.get() : nullptr;  // not one collected
-    }
+    const Slot& s = slots_[Probe(key)];
+    return s.holder && s.holder->object ? s.holder.get() : nullptr;  // not one collected
   }
   // The holder filed under `key`, and whether it was filed just now for
   // `owner` (its wrapper still to be made and kept, or the holder forgotten).
@@ -97,6 +94,12 @@ class WrapperTable {
     return static_cast<std::size_t>((page << 8) | ((address >> 4) & 0xFF)) & (slots_.size() - 1);
   }
   [[nodiscard]] std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
+  // The slot filed under `key`, or the empty slot that ends its run.
+  [[nodiscard]] std::size_t Probe(const HolderKey& key) const {
+    std::size_t i = Home(key);
+    while (slots_[i].holder && slots_[i].key != key) i = Next(i);
+    return i;
+  }
   // Forgets the holder filed under `key` (with `onlyCollected`, only one
   // whose wrapper was collected).
   void Erase(const HolderKey& key, bool onlyCollected = false);
